@@ -1,0 +1,33 @@
+# Pos Tovanel Agent console: one entry for set-up, build, run and test.
+SHELL := /bin/bash
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all setup ui host build run test bench clean
+
+all: build
+
+# Installs what is missing (Debian packages, Node packages); a second run installs nothing.
+setup:
+	@scripts/setup.sh
+
+ui: setup
+	@cd ui && npm run --silent build >/dev/null
+
+host: setup ui
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+build: host
+
+run: build
+	@scripts/run.sh
+
+test: build
+	@scripts/test.sh
+
+bench: build
+	@scripts/bench.sh
+
+clean:
+	rm -rf $(BUILD_DIR) ui/build ui/.svelte-kit

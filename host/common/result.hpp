@@ -1,0 +1,29 @@
+#pragma once
+// A value or an error text. Errors carry the system's exact texts.
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace tovanel {
+
+struct Error {
+  std::string text;
+};
+
+template <class T> class Result {
+public:
+  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
+  Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}
+
+  bool ok() const { return v_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  T& value() & { return std::get<0>(v_); }
+  const T& value() const& { return std::get<0>(v_); }
+  T&& value() && { return std::get<0>(std::move(v_)); }
+  const std::string& error() const { return std::get<1>(v_).text; }
+
+private:
+  std::variant<T, Error> v_;
+};
+
+} // namespace tovanel

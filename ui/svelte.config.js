@@ -1,0 +1,27 @@
+import adapter from '@sveltejs/adapter-static';
+import { vitePreprocess } from '@sveltejs/vite-plugin-svelte';
+
+/** @type {import('@sveltejs/kit').Config} */
+const config = {
+  preprocess: vitePreprocess(),
+  kit: {
+    adapter: adapter({ pages: 'build', assets: 'build', strict: true }),
+    files: {
+      routes: 'screens',
+      appTemplate: 'app.html',
+      assets: 'static',
+      lib: 'lib',
+      hooks: { client: 'hooks.client', server: 'hooks.server', universal: 'hooks' },
+    },
+    alias: {
+      $services: 'services',
+      $components: 'components',
+      $style: 'style',
+    },
+    // Absolute references: the host answers unknown nested addresses with the
+    // start shell, and relative references would then point below that path.
+    paths: { relative: false },
+  },
+};
+
+export default config;
