@@ -1,0 +1,39 @@
+#pragma once
+// The seam between the command channel and the host's facilities (HTTP and the
+// others the page may call). Facility messages arrive on the channel as
+//   {"cmd":"__facility","callback":N,"error":M,"module":"Http","message":{...}}
+// and are handed to one FacilityDispatcher.
+#include <functional>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace tovanel::commands {
+
+/// The outcome of one call: a value for the page's success function, or an
+/// error value (normally a text) for its error function.
+struct Reply {
+  bool ok = true;
+  nlohmann::json value;
+
+  static Reply success(nlohmann::json v = nullptr) { return {true, std::move(v)}; }
+  static Reply failure(std::string text) { return {false, nlohmann::json(std::move(text))}; }
+};
+
+/// Called exactly once per call. May be called from any thread: the channel
+/// moves it back to the main thread before it touches the page.
+using ReplyFn = std::function<void(Reply)>;
+
+/// Name that marks facility messages on the channel.
+inline constexpr const char* kFacilityCommand = "__facility";
+
+class FacilityDispatcher {
+public:
+  virtual ~FacilityDispatcher() = default;
+  /// Runs on the main thread; long work goes to a worker and replies from there.
+  virtual void dispatch(const std::string& module, const nlohmann::json& message,
+                        ReplyFn reply) = 0;
+};
+
+} // namespace tovanel::commands

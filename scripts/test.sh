@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs every test runner in turn and ends with one summary line per runner.
+# Exits non-zero when any runner failed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+export TOVANEL_BUILD_DIR=$BUILD_DIR
+logs=$(mktemp -d)
+summaries=()
+status=0
+
+record() { # name exit-code passed failed
+  local name=$1 code=$2 passed=${3:-0} failed=${4:-0}
+  if [ "$code" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
+  [ "$code" -eq 0 ] || status=1
+  summaries+=("$name: $passed passed, $failed failed")
+}
+
+echo "== C++ tests (ctest)"
+(cd "$BUILD_DIR" && ctest --output-on-failure -j "$(nproc)") 2>&1 | tee "$logs/ctest"
+code=${PIPESTATUS[0]}
+total=$(sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2/p' "$logs/ctest" | tail -1)
+failed=$(sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/p' "$logs/ctest" | tail -1)
+record ctest "$code" $(( ${total:-0} - ${failed:-0} )) "${failed:-0}"
+
+echo "== Interface tests (vitest)"
+(cd ui && npx vitest run --reporter=default) 2>&1 | tee "$logs/vitest"
+code=${PIPESTATUS[0]}
+line=$(grep -E '^\s*Tests\s' "$logs/vitest" | tail -1 | sed 's/\x1b\[[0-9;]*m//g')
+passed=$(sed -nE 's/.* ([0-9]+) passed.*/\1/p' <<<"$line")
+failed=$(sed -nE 's/.* ([0-9]+) failed.*/\1/p' <<<"$line")
+record vitest "$code" "${passed:-0}" "${failed:-0}"
+
+node_runner() { # name dir
+  local name=$1 dir=$2
+  echo "== $name"
+  (cd "$dir" && xvfb-run -a -s '-screen 0 1280x1024x24' node --test --test-concurrency=1 tests/) 2>&1 | tee "$logs/$name"
+  local code=${PIPESTATUS[0]}
+  local passed failed
+  passed=$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$logs/$name" | tail -1)
+  failed=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$logs/$name" | tail -1)
+  record "$name" "$code" "${passed:-0}" "${failed:-0}"
+}
+[ -d agent-sim/tests ] && node_runner simulator agent-sim
+node_runner browser e2e
+
+echo
+for s in "${summaries[@]}"; do echo "$s"; done
+rm -rf "$logs"
+exit $status
