@@ -1,0 +1,193 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+const { httpRequest, goto } = vi.hoisted(() => ({
+  httpRequest: vi.fn(),
+  goto: vi.fn(() => Promise.resolve()),
+}));
+vi.mock('./http', () => ({ httpRequest }));
+vi.mock('./host', () => ({ invokeCommand: vi.fn() }));
+vi.mock('$app/navigation', () => ({ goto }));
+
+import {
+  apiRequest,
+  EXPIRED_REGISTRATION_TEXT,
+  INTERNAL_ERROR_TEXT,
+  jsonRequestOptions,
+  parseBody,
+  requestUrl,
+} from './auth';
+import { baseUrlService, DEFAULT_BASE_URL } from './baseUrlService';
+import { notificationService } from './notificationService';
+
+function answer(status: number, data: string) {
+  httpRequest.mockResolvedValueOnce({ url: 'u', status, headers: {}, rawHeaders: {}, data });
+}
+
+// Every message shown during a test.
+let shown: unknown[] = [];
+let stopWatching = () => {};
+
+beforeEach(() => {
+  httpRequest.mockReset();
+  goto.mockClear();
+  baseUrlService.setBaseUrl(DEFAULT_BASE_URL);
+  stopWatching = notificationService.notification.subscribe((n) => n && shown.push(n.message));
+  shown = [];
+});
+afterEach(() => stopWatching());
+
+describe('requestUrl', () => {
+  it.each([
+    [DEFAULT_BASE_URL, 'actions/login', false, 'http://localhost:9000/api/actions/login'],
+    [DEFAULT_BASE_URL, 'version', true, 'http://localhost:9000/version'],
+    ['http://h/api/v2/api', 'version', true, 'http://h/v2/api/version'],
+    ['http://h:9000/xapi', 'version', true, 'http://h:9000/xapi/version'],
+    ['http://h:9000//api', 'actions/login', false, 'http://h:9000//api/actions/login'],
+    ['http://h:9000//api', 'version', true, 'http://h:9000//version'],
+  ])('%s + %s (stripApi %s) -> %s', (base, path, strip, url) => {
+    expect(requestUrl(base, path, strip)).toBe(url);
+  });
+});
+
+describe('parseBody', () => {
+  it.each([
+    ['JSON on success', '{"a":1}', true, { a: 1 }],
+    ['JSON null on success', 'null', true, null],
+    ['an empty success body', '', true, {}],
+    ['JSON on an error answer', '{"code":5}', false, { code: 5 }],
+    ['text on an error answer', '<h1>Bad Gateway</h1>', false, '<h1>Bad Gateway</h1>'],
+    ['an empty error body', '', false, ''],
+  ])('%s', (_, text, success, body) => {
+    expect(parseBody(text, success)).toEqual(body);
+  });
+
+  it('fails on a success body that is neither empty nor JSON, naming the text and the complaint', () => {
+    expect(() => parseBody('<html>hello', true)).toThrowError(
+      /^Failed to parse response: <html>hello: .*JSON/,
+    );
+  });
+});
+
+describe('jsonRequestOptions', () => {
+  it('defaults to GET with the JSON content type', () => {
+    expect(jsonRequestOptions({})).toEqual({
+      method: 'GET',
+      headers: { 'Content-Type': 'application/json' },
+      body: {},
+    });
+    expect(jsonRequestOptions({}, 'POST').method).toBe('POST');
+  });
+});
+
+describe('apiRequest', () => {
+  it('sends to the current base URL with the given method, headers and JSON body, as text', async () => {
+    baseUrlService.setBaseUrl('http://127.0.0.1:9002');
+    answer(200, '{"syncStatus":"Synced"}');
+    const result = await apiRequest('actions/login', jsonRequestOptions({}, 'POST'));
+    expect(result).toEqual({ syncStatus: 'Synced' });
+    expect(httpRequest).toHaveBeenCalledWith({
+      url: 'http://127.0.0.1:9002/api/actions/login',
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: { type: 'Json', payload: {} },
+      responseType: 2,
+    });
+  });
+
+  it('sends a GET without headers or body when no options are given', async () => {
+    answer(200, '{"version":"1.2"}');
+    await apiRequest('version', { method: 'GET' }, true);
+    answer(204, '');
+    expect(await apiRequest('actions/logout')).toEqual({});
+    expect(httpRequest.mock.calls.map(([o]) => o)).toEqual([
+      {
+        url: 'http://localhost:9000/version',
+        method: 'GET',
+        headers: undefined,
+        body: undefined,
+        responseType: 2,
+      },
+      {
+        url: 'http://localhost:9000/api/actions/logout',
+        method: 'GET',
+        headers: undefined,
+        body: undefined,
+        responseType: 2,
+      },
+    ]);
+  });
+
+  it.each([
+    ['an empty body', 500, '', INTERNAL_ERROR_TEXT],
+    ['JSON null', 500, 'null', INTERNAL_ERROR_TEXT],
+    ['JSON false', 500, 'false', INTERNAL_ERROR_TEXT],
+    ['JSON 0', 500, '0', INTERNAL_ERROR_TEXT],
+    ['an empty JSON text', 500, '""', INTERNAL_ERROR_TEXT],
+    ['an ApiError', 400, '{"code":5,"message":"Invalid login code"}', 'Invalid login code'],
+    ['code 16 as text', 401, '{"code":"16","message":"Code is text"}', 'Code is text'],
+    [
+      'a text page',
+      502,
+      '<h1>Bad  Gateway</h1>\n',
+      'Request failed with status 502: <h1>Bad Gateway</h1>',
+    ],
+    ['a number', 500, '42', 'Request failed with status 500: 42'],
+    ['a list', 500, '[1,2]', 'Request failed with status 500: [1,2]'],
+    ['a record without message', 500, '{"code":3}', 'Request failed with status 500: {"code":3}'],
+    [
+      'a message that is not text',
+      500,
+      '{"message":7}',
+      'Request failed with status 500: {"message":7}',
+    ],
+  ])(
+    'an error answer with %s shows exactly one notification and gives null',
+    async (_, status, data, text) => {
+      const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+      answer(status, data);
+      expect(await apiRequest('actions/newConfig')).toBeNull();
+      expect(shown).toEqual([text]);
+      expect(notificationService.notification.get()?.title).toBe('Error');
+      expect(goto).not.toHaveBeenCalled();
+      error.mockRestore();
+    },
+  );
+
+  it('shortens a long error page in the notification', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    answer(503, 'x'.repeat(500));
+    await apiRequest('actions/newConfig');
+    expect(shown[0]).toBe(`Request failed with status 503: ${'x'.repeat(200)}…`);
+    error.mockRestore();
+  });
+
+  it('code 16 shows the expired text, not its message, and moves to /register', async () => {
+    answer(401, '{"code":16,"message":"Token expired"}');
+    expect(await apiRequest('actions/login')).toBeNull();
+    expect(shown).toEqual([EXPIRED_REGISTRATION_TEXT]);
+    expect(goto).toHaveBeenCalledTimes(1);
+    expect(goto).toHaveBeenCalledWith('/register');
+  });
+
+  it('a failure of the host facility reaches the caller unchanged and shows nothing', async () => {
+    httpRequest.mockRejectedValueOnce('Network Error: Io Error: Connection refused (os error 111)');
+    await expect(apiRequest('actions/login')).rejects.toBe(
+      'Network Error: Io Error: Connection refused (os error 111)',
+    );
+    answer(200, 'not json');
+    await expect(apiRequest('actions/login')).rejects.toThrow(/^Failed to parse response/);
+    expect(shown).toEqual([]);
+  });
+
+  it('reads the base URL at every call', async () => {
+    answer(200, '{}');
+    answer(200, '{}');
+    await apiRequest('actions/login');
+    baseUrlService.setBaseUrl('http://127.0.0.1:9003/');
+    await apiRequest('actions/login');
+    expect(httpRequest.mock.calls.map(([o]) => o.url)).toEqual([
+      'http://localhost:9000/api/actions/login',
+      'http://127.0.0.1:9003//api/actions/login',
+    ]);
+  });
+});

@@ -1,0 +1,119 @@
+// The one way screens talk to the Agent service, plus the router's navigation
+// and the native command call, so a screen needs this module alone.
+import { goto } from '$app/navigation';
+import { EXPIRED_REGISTRATION_CODE } from './agent';
+import { baseUrlService } from './baseUrlService';
+import { httpRequest } from './http';
+import { notificationService } from './notificationService';
+
+export { invokeCommand } from './host';
+
+export interface RequestOptions {
+  /** "GET" when absent. */
+  method?: string;
+  headers?: Record<string, string>;
+  /** Any JSON value; sent as JSON text whatever the method. */
+  body?: unknown;
+}
+
+export const INTERNAL_ERROR_TEXT = 'Internal Error Occured. Check Logs.';
+export const EXPIRED_REGISTRATION_TEXT = 'Expired Registration, please re-register.';
+export const REGISTER_ROUTE = '/register';
+// The host asks for the body as text; the interface parses it itself.
+const RESPONSE_AS_TEXT = 2;
+// Long error pages are cut in the toast; the full text is in the console.
+const ERROR_DETAIL_LIMIT = 200;
+
+/** Starts a move to an absolute route path; callers do not wait for it to end. */
+export function navigate(path: string): void {
+  goto(path).catch((e) => console.error(`Navigation to ${path} failed`, e));
+}
+
+export function jsonRequestOptions(body: unknown, method = 'GET'): RequestOptions {
+  return { method, headers: { 'Content-Type': 'application/json' }, body };
+}
+
+/** The address of `path` under the base URL, or under the service root for `stripApi`. */
+export function requestUrl(baseUrl: string, path: string, stripApi = false): string {
+  const base = stripApi ? baseUrl.replace('/api', '') : baseUrl;
+  return `${base}/${path}`;
+}
+
+/**
+ * Reads a body that the host gave as text. A success body must be JSON or
+ * empty; an error body that is not JSON stays as text.
+ */
+export function parseBody(data: unknown, success: boolean): unknown {
+  if (data !== null && data !== undefined && typeof data !== 'string') return data;
+  const text = data ?? '';
+  try {
+    return JSON.parse(text);
+  } catch (e) {
+    if (!success) return text;
+    if (text === '') return {};
+    const complaint = e instanceof Error ? e.message : String(e);
+    throw new Error(`Failed to parse response: ${text}: ${complaint}`);
+  }
+}
+
+function isEmptyBody(body: unknown): boolean {
+  return body === undefined || body === null || body === '' || body === false || body === 0;
+}
+
+function shortened(text: string): string {
+  const flat = text.replace(/\s+/g, ' ').trim();
+  return flat.length > ERROR_DETAIL_LIMIT ? `${flat.slice(0, ERROR_DETAIL_LIMIT)}…` : flat;
+}
+
+export interface ErrorNotice {
+  text: string;
+  kind: 'internal' | 'expired' | 'message' | 'unexpected';
+}
+
+/** What the toast says for an error answer. */
+export function errorNotice(status: number, body: unknown): ErrorNotice {
+  if (isEmptyBody(body)) return { text: INTERNAL_ERROR_TEXT, kind: 'internal' };
+  if (typeof body === 'object' && !Array.isArray(body)) {
+    const { code, message } = body as { code?: unknown; message?: unknown };
+    if (code === EXPIRED_REGISTRATION_CODE)
+      return { text: EXPIRED_REGISTRATION_TEXT, kind: 'expired' };
+    if (typeof message === 'string' && message !== '') return { text: message, kind: 'message' };
+  }
+  // Not an error record of the service (a proxy's error page, a bare value):
+  // say what came back rather than showing an empty toast.
+  const detail = shortened(typeof body === 'string' ? body : JSON.stringify(body));
+  const text = `Request failed with status ${status}`;
+  return { text: detail ? `${text}: ${detail}` : text, kind: 'unexpected' };
+}
+
+/**
+ * Sends one request to the Agent service. Gives the body of a success answer
+ * (an empty record for an empty body), or null after an error answer, which
+ * it shows as one error notification. A refused address, an unreachable
+ * service or an unreadable success body make the call fail, unshown.
+ */
+export async function apiRequest<T = unknown>(
+  path: string,
+  options: RequestOptions = {},
+  stripApi = false,
+): Promise<T | null> {
+  const url = requestUrl(baseUrlService.getBaseUrl(), path, stripApi);
+  const response = await httpRequest({
+    url,
+    method: options.method ?? 'GET',
+    headers: options.headers,
+    body: options.body === undefined ? undefined : { type: 'Json', payload: options.body },
+    responseType: RESPONSE_AS_TEXT,
+  });
+  const success = response.status >= 200 && response.status <= 299;
+  const body = parseBody(response.data, success);
+  if (success) return body as T;
+
+  const notice = errorNotice(response.status, body);
+  if (notice.kind === 'unexpected') {
+    console.error(`Agent answered ${url} with status ${response.status}:`, response.data);
+  }
+  notificationService.setError(notice.text);
+  if (notice.kind === 'expired') navigate(REGISTER_ROUTE);
+  return null;
+}
