@@ -1,0 +1,36 @@
+#include "host/shell/launcher.hpp"
+
+#include <cstring>
+
+#include <glib.h>
+
+namespace tovanel::shell {
+
+Result<bool> launch_detached(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv.front().empty()) {
+    return Error{"No program given to start"};
+  }
+  std::vector<gchar*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& a : argv) {
+    // A C argument ends at the first NUL; passing it on would silently cut the text.
+    if (a.find('\0') != std::string::npos) {
+      return Error{std::string(std::strerror(EINVAL)) + ": NUL character in argument"};
+    }
+    args.push_back(const_cast<gchar*>(a.c_str()));
+  }
+  args.push_back(nullptr);
+
+  // Without G_SPAWN_DO_NOT_REAP_CHILD GLib double-forks, so the program is
+  // reparented and never becomes our zombie; exec failures still come back here.
+  GError* error = nullptr;
+  if (!g_spawn_async(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                     &error)) {
+    std::string text = error != nullptr ? error->message : "Failed to start process";
+    g_clear_error(&error);
+    return Error{text};
+  }
+  return true;
+}
+
+} // namespace tovanel::shell

@@ -1,0 +1,73 @@
+#include "host/shell/launcher.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace tovanel::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder first on PATH holding `recorder`, a program that writes its
+// arguments, one a line, to a file.
+class LauncherTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tovanel-launcher-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    out_ = dir_ / "args.txt";
+    const fs::path program = dir_ / "recorder";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << out_.string()
+                           << ".tmp' && mv '" << out_.string() << ".tmp' '" << out_.string()
+                           << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("PATH", old_path_.c_str(), 1);
+    fs::remove_all(dir_);
+  }
+  std::string wait_for_output() {
+    for (int i = 0; i < 200 && !fs::exists(out_); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    std::ifstream in(out_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path dir_;
+  fs::path out_;
+  std::string old_path_;
+};
+
+TEST_F(LauncherTest, StartsTheProgramFromPathWithArgumentsUntouched) {
+  auto started = launch_detached({"recorder", "/srv/store logs/$HOME", "'; rm -rf x"});
+  ASSERT_TRUE(started) << started.error();
+  EXPECT_EQ(wait_for_output(), "/srv/store logs/$HOME\n'; rm -rf x\n");
+}
+
+TEST_F(LauncherTest, FailsWithTheSystemsDescription) {
+  auto missing = launch_detached({"tovanel-no-such-program"});
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().find("No such file or directory"), std::string::npos)
+      << missing.error();
+
+  auto nul = launch_detached({"recorder", std::string("/tmp\0/x", 7)});
+  ASSERT_FALSE(nul);
+  EXPECT_NE(nul.error().find("NUL"), std::string::npos) << nul.error();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(fs::exists(out_)) << "nothing may start when an argument is refused";
+
+  EXPECT_FALSE(launch_detached({}));
+}
+
+} // namespace
+} // namespace tovanel::shell
