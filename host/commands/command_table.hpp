@@ -1,0 +1,18 @@
+#pragma once
+// The program's own commands, looked up by name.
+#include "host/commands/command_message.hpp"
+#include "host/commands/facility.hpp"
+#include "host/commands/open_directory.hpp"
+
+namespace tovanel::commands {
+
+/// Runs one command of the table (only `open_directory`) and gives its reply;
+/// any other name replies "command {cmd} not found".
+Reply run_command(const CommandMessage& message, const Launcher& launch);
+
+/// Reads the string argument `argument` of `command` from the message, or
+/// fails with "invalid args `{argument}` for command `{command}`: {cause}".
+Result<std::string> string_argument(const nlohmann::json& body, std::string_view command,
+                                    std::string_view argument);
+
+} // namespace tovanel::commands

@@ -1,0 +1,63 @@
+#include "host/commands/command_message.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tovanel::commands {
+namespace {
+
+TEST(CommandMessage, ReadsCommandHandlesAndKeepsTheArguments) {
+  auto m = parse_command_message(
+      R"({"cmd":"open_directory","callback":0,"error":4294967295,"path":"C:\\logs"})");
+  ASSERT_TRUE(m) << m.error();
+  EXPECT_EQ(m.value().cmd, "open_directory");
+  EXPECT_EQ(m.value().callback, 0u);
+  EXPECT_EQ(m.value().error, 4294967295u);
+  EXPECT_EQ(m.value().body.at("path"), "C:\\logs");
+}
+
+TEST(CommandMessage, RefusesWhatIsNotACommandMessage) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "invalid command message: parse error"},
+      {"{\"cmd\":", "invalid command message: parse error"},
+      {"[1,2]", "invalid command message: invalid type: sequence, expected a JSON object"},
+      {"\"open_directory\"", "invalid command message: invalid type: string \"open_directory\""},
+      {R"({"callback":1,"error":2})", "invalid command message: missing field `cmd`"},
+      {R"({"cmd":7,"callback":1,"error":2})",
+       "invalid command message: `cmd`: invalid type: integer `7`, expected a string"},
+      {R"({"cmd":"x","error":2})", "invalid command message: missing field `callback`"},
+      {R"({"cmd":"x","callback":1})", "invalid command message: missing field `error`"},
+      {R"({"cmd":"x","callback":-1,"error":2})",
+       "invalid command message: `callback`: invalid type: integer `-1`, expected an unsigned "
+       "32-bit integer"},
+      {R"({"cmd":"x","callback":1,"error":4294967296})",
+       "invalid command message: `error`: invalid type: integer `4294967296`"},
+      {R"({"cmd":"x","callback":1.5,"error":2})",
+       "invalid command message: `callback`: invalid type: floating point `1.5`"},
+      {R"({"cmd":"x","callback":"1","error":2})",
+       "invalid command message: `callback`: invalid type: string \"1\""},
+  };
+  for (const auto& [text, expected] : cases) {
+    auto m = parse_command_message(text);
+    ASSERT_FALSE(m) << text;
+    EXPECT_TRUE(m.error().starts_with(expected)) << text << "\n  gave: " << m.error();
+    EXPECT_EQ(m.error().find("[json.exception"), std::string::npos) << m.error();
+  }
+}
+
+TEST(CommandMessage, DescribesWrongTypesLikeAJsonDecoder) {
+  const std::vector<std::pair<nlohmann::json, std::string>> cases = {
+      {nullptr, "invalid type: null, expected a string"},
+      {true, "invalid type: boolean `true`, expected a string"},
+      {5, "invalid type: integer `5`, expected a string"},
+      {-5, "invalid type: integer `-5`, expected a string"},
+      {2.5, "invalid type: floating point `2.5`, expected a string"},
+      {nlohmann::json::array({1}), "invalid type: sequence, expected a string"},
+      {nlohmann::json::object(), "invalid type: map, expected a string"},
+  };
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(invalid_type(value, "a string"), expected);
+  }
+}
+
+} // namespace
+} // namespace tovanel::commands
