@@ -1,0 +1,29 @@
+#include "host/config/http_allowlist.hpp"
+
+#include <algorithm>
+
+#include "host/config/canonical_url.hpp"
+
+namespace tovanel::config {
+
+Result<HttpAllowlist> HttpAllowlist::compile(const std::vector<std::string>& patterns) {
+  HttpAllowlist list;
+  for (const auto& pattern : patterns) {
+    auto canonical = canonical_url(pattern);
+    if (!canonical)
+      return Error{"scoped URL `" + pattern + "` is not a valid URL: " + canonical.error()};
+    auto glob = GlobPattern::compile(canonical.value());
+    if (!glob)
+      return Error{"scoped URL is not a valid glob pattern: `" + canonical.value() + "`"};
+    list.patterns_.push_back(std::move(canonical.value()));
+    list.globs_.push_back(std::move(glob.value()));
+  }
+  return list;
+}
+
+bool HttpAllowlist::admits(std::string_view canonical) const {
+  return std::any_of(globs_.begin(), globs_.end(),
+                     [canonical](const GlobPattern& g) { return g.matches(canonical); });
+}
+
+} // namespace tovanel::config
