@@ -1,0 +1,29 @@
+import { describe, expect, it } from 'vitest';
+import {
+  canChangeHostUrl,
+  hostUrlError,
+  INVALID_FORMAT,
+  ONLY_HTTP,
+  SPACES_NOT_ALLOWED,
+} from './hostUrl';
+
+describe('hostUrlError and canChangeHostUrl', () => {
+  it.each([
+    ['an empty text', '', '', false],
+    ['blanks only', '   ', '', false],
+    ['a leading blank', ' http://localhost:9000', SPACES_NOT_ALLOWED, false],
+    ['a blank inside a text that is no URL either', 'not a url', SPACES_NOT_ALLOWED, false],
+    ['host and port without a scheme', 'localhost:9000', ONLY_HTTP, false],
+    ['a bare host name', 'localhost', INVALID_FORMAT, false],
+    ['a port above 65535', 'http://localhost:70000', INVALID_FORMAT, false],
+    ['another scheme', 'ftp://192.168.1.20', ONLY_HTTP, false],
+    ['the default base URL', 'http://localhost:9000/api', '', true],
+    ['a scheme in capitals', 'HTTP://LOCALHOST:9000', '', true],
+    ['https', 'https://agent.example:9443', '', true],
+    ['a trailing slash', 'http://192.168.1.20:9000/', '', true],
+    ['an "xapi" ending', 'http://192.168.1.20:9000/xapi', '', true],
+  ])('%s', (_, text, error, canChange) => {
+    expect(hostUrlError(text)).toBe(error);
+    expect(canChangeHostUrl(text, hostUrlError(text))).toBe(canChange);
+  });
+});
