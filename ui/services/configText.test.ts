@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isJsonObject, readableKey, valueText } from './configText';
+import { isJsonObject, NO_VALUE, readableKey, shownText, valueText } from './configText';
 
 describe('readableKey', () => {
   it.each([
@@ -54,5 +54,18 @@ describe('isJsonObject', () => {
     [0, false],
   ])('%j -> %s', (value, nested) => {
     expect(isJsonObject(value)).toBe(nested);
+  });
+});
+
+describe('shownText', () => {
+  it.each([
+    [undefined, NO_VALUE],
+    [null, NO_VALUE],
+    ['', ''],
+    ['Idle', 'Idle'],
+    [0, '0'],
+    [false, 'false'],
+  ])('%j -> %j', (value, text) => {
+    expect(shownText(value)).toBe(text);
   });
 });

@@ -30,3 +30,11 @@ export function valueText(value: unknown): string {
 function elementText(value: unknown): string {
   return value === null || value === undefined ? '' : valueText(value);
 }
+
+/** The dash shown where the Agent sent no value. */
+export const NO_VALUE = '—';
+
+/** The text form of a value the Agent may leave out: a dash when it is absent or null. */
+export function shownText(value: unknown): string {
+  return value === undefined || value === null ? NO_VALUE : valueText(value);
+}

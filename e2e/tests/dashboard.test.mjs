@@ -1,0 +1,330 @@
+// The dashboard screen in a browser through console-bridge, against the simulator.
+import assert from 'node:assert/strict';
+import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, describe, test } from 'node:test';
+import { startBridge } from '../lib/harness.mjs';
+import {
+  dismissToast,
+  requestsTo,
+  consoleForFile,
+  toast,
+  until,
+  waitForToast,
+} from '../lib/dashboard-fixture.mjs';
+
+const LOG_FOLDER = 'C:\\ProgramData\\Silvanode\\logs';
+const ALL_BUTTONS = [
+  'Export Menu',
+  'Pull Configuration',
+  'Export Item86',
+  'Export Logs',
+  'Open Logs',
+  'Refresh',
+  'Test POS Connectivity',
+];
+const STORE_BUTTONS = ALL_BUTTONS.filter((b) => b !== 'Export Menu' && b !== 'Export Item86');
+
+// A stand-in for the desktop's folder opener: it records its argument and
+// opens nothing.
+const launcherDir = mkdtempSync(path.join(tmpdir(), 'tovanel-launcher-'));
+const openedFile = path.join(launcherDir, 'opened.txt');
+writeFileSync(
+  path.join(launcherDir, 'xdg-open'),
+  `#!/bin/sh\nprintf '%s' "$1" > '${openedFile}'\n`,
+);
+chmodSync(path.join(launcherDir, 'xdg-open'), 0o755);
+
+const con = consoleForFile({ bridgeEnv: { PATH: `${launcherDir}:${process.env.PATH}` } });
+after(() => rmSync(launcherDir, { recursive: true, force: true }));
+
+const buttons = (page) => page.locator('.actions button').allInnerTexts();
+const cardNames = (page) => page.locator('.history .card .name').allInnerTexts();
+const status = (page) => page.getByTestId('sync-status').innerText();
+const setRecord = (record) => con.sim.control('state', { record });
+
+/** Stores `record` on the simulator and has the page fetch it with "Refresh". */
+async function refreshWith(page, record) {
+  await setRecord(record);
+  await page.getByRole('button', { name: 'Refresh' }).click();
+  await until(async () => (await status(page)) === record.syncStatus, {
+    what: `status ${record.syncStatus}`,
+  });
+}
+
+async function openDashboard() {
+  const page = await con.open('/');
+  await page.waitForURL('**/dashboard');
+  await page.getByRole('button', { name: 'Refresh' }).waitFor();
+  return page;
+}
+
+describe('what the record decides', () => {
+  test('POS API mode picks the buttons and cards', async () => {
+    const page = await openDashboard();
+    const cases = [
+      ['absent', {}, true],
+      ['true', { inStoreOrdering: true }, false],
+      ['"TRUE"', { inStoreOrdering: 'TRUE' }, false],
+      ['"false"', { inStoreOrdering: 'false' }, true],
+      ['null', { inStoreOrdering: null }, true],
+      ['a text posConfig', 'inStoreOrdering', true],
+    ];
+    for (const [i, [name, posConfig, posApi]] of cases.entries()) {
+      await refreshWith(page, {
+        syncStatus: `case ${i}`,
+        configuration: { locationName: 'Harbour', posType: 1, posConfig },
+      });
+      assert.deepEqual(await buttons(page), posApi ? ALL_BUTTONS : STORE_BUTTONS, name);
+      assert.deepEqual(
+        await cardNames(page),
+        posApi ? ['Configuration', 'Menu', "86'd Items", 'Logs'] : ['Configuration', 'Logs'],
+        name,
+      );
+    }
+  });
+
+  test('missing record parts show dashes and every button', async () => {
+    const page = await con.open('/dashboard'); // opened directly: no record yet
+    await page.getByRole('button', { name: 'Refresh' }).waitFor();
+    assert.equal(await status(page), '—');
+    assert.deepEqual(await buttons(page), ALL_BUTTONS);
+    const cards = await page.locator('.history .card').allInnerTexts();
+    assert.equal(cards.length, 4);
+    for (const card of cards) {
+      assert.deepEqual(
+        card.split('\n').map((l) => l.replace(/\s+/g, '')),
+        ['—', 'Last—', 'Next—'],
+        card,
+      );
+    }
+
+    await setRecord({
+      configuration: null,
+      history: { logSync: { name: 'logs' } },
+      syncStatus: 'Partial',
+    });
+    await page.getByRole('button', { name: 'Refresh' }).click();
+    await until(async () => (await status(page)) === 'Partial', {
+      what: 'the partial record',
+    });
+    assert.deepEqual(await buttons(page), ALL_BUTTONS);
+    assert.deepEqual(await cardNames(page), ['—', '—', '—', 'Logs']);
+  });
+});
+
+describe('actions', () => {
+  test('each action sends its method with the JSON body and header, and announces its success', async () => {
+    const page = await openDashboard();
+    const actions = [
+      ['Pull Configuration', '/api/actions/newConfig', 'GET', 'Downloaded New Configuration'],
+      ['Export Menu', '/api/actions/exportMenu', 'POST', 'Exported Menu'],
+      ['Export Item86', '/api/actions/exportItem86', 'POST', "Exported 86'd Items"],
+      ['Export Logs', '/api/actions/exportLog', 'POST', 'Exported Logs'],
+      [
+        'Test POS Connectivity',
+        '/api/actions/testPosConnectivity',
+        'POST',
+        'POS API connectivity check is successful.',
+      ],
+    ];
+    for (const [label, agentPath, method, success] of actions) {
+      await dismissToast(page);
+      await page.getByRole('button', { name: label }).click();
+      assert.deepEqual(
+        await waitForToast(page, /./),
+        { title: 'Success', message: success },
+        label,
+      );
+      const [sent] = await requestsTo(con.sim, agentPath);
+      assert.equal(sent.method, method, label);
+      assert.equal(sent.headers['content-type'], 'application/json', label);
+      assert.equal(sent.body, '{}', label);
+    }
+    await con.sim.control('requests/clear', {});
+    await page.getByRole('button', { name: 'Refresh' }).click();
+    const [login] = await until(
+      () => requestsTo(con.sim, '/api/actions/login').then((r) => r.length && r),
+      {
+        what: 'the login',
+      },
+    );
+    assert.equal(login.method, 'POST');
+    assert.equal(login.body, '{}');
+  });
+
+  test('an export replaces only the history', async () => {
+    const page = await openDashboard();
+    await refreshWith(page, {
+      syncStatus: 'Before',
+      configuration: { locationName: 'Old Place', posConfig: {} },
+    });
+    const before = await page.locator('.history').innerText();
+    await setRecord({
+      syncStatus: 'After',
+      configuration: { locationName: 'New Place' },
+    });
+    await page.getByRole('button', { name: 'Export Logs' }).click();
+    await waitForToast(page, /Exported Logs/);
+    const { record } = await con.sim.control('state');
+    await until(
+      async () =>
+        (await page.locator('.history').innerText()).includes(record.history.logSync.syncTime),
+      {
+        what: 'the new log sync time',
+      },
+    );
+    assert.notEqual(await page.locator('.history').innerText(), before);
+    assert.equal(await status(page), 'Before');
+    assert.equal(await page.getByTestId('location-name').innerText(), 'Old Place');
+  });
+
+  test('the busy indicator is one flag: Refresh clears what an export set', async () => {
+    const page = await openDashboard();
+    const spinner = page.locator('.spinner');
+    await con.sim.control('next', {
+      path: 'actions/exportLog',
+      delayMs: 3000,
+      body: {},
+    });
+    await page.getByRole('button', { name: 'Export Logs' }).click();
+    await spinner.waitFor({ state: 'visible' });
+    await page.getByRole('button', { name: 'Refresh' }).click();
+    await spinner.waitFor({ state: 'hidden' });
+    // The export is still running when the flag has gone.
+    await waitForToast(page, /Exported Logs/);
+  });
+
+  test('an expired registration moves to the registration screen', async () => {
+    const page = await openDashboard();
+    await con.sim.control('next', {
+      path: 'actions/exportMenu',
+      status: 401,
+      body: { code: 16, message: 'Registration expired' },
+    });
+    await page.getByRole('button', { name: 'Export Menu' }).click();
+    await page.waitForURL('**/register');
+    assert.deepEqual(await waitForToast(page, /Expired/), {
+      title: 'Error',
+      message: 'Expired Registration, please re-register.',
+    });
+  });
+});
+
+describe('connectivity test', () => {
+  const cases = [
+    [
+      'POS API, healthy, empty message',
+      {},
+      1,
+      { healthy: true, message: '' },
+      'Success',
+      'POS API connectivity check is successful.',
+    ],
+    [
+      'POS API, failed, whatever posType',
+      {},
+      6,
+      { healthy: false, message: null },
+      'Error',
+      'POS API connectivity check was unsuccessful.',
+    ],
+    [
+      'NCR InStore by number, failed, blank message',
+      { inStoreOrdering: true },
+      6,
+      { healthy: false, message: '   ' },
+      'Error',
+      'Transaction Services connectivity check was unsuccessful.',
+    ],
+    [
+      'NCR InStore by name, healthy',
+      { inStoreOrdering: 'True' },
+      'ncrInStore',
+      { healthy: true, message: '' },
+      'Success',
+      'Transaction Services connectivity check is successful.',
+    ],
+    [
+      'another POS, healthy: the note after a line break',
+      { inStoreOrdering: true },
+      '6',
+      { healthy: true, message: '' },
+      'Success',
+      'Transaction Services connectivity check is successful.\n(Note: This is not testing for valid employee ID)',
+    ],
+    [
+      'another POS, failed: the other note',
+      { inStoreOrdering: true },
+      2,
+      { healthy: false },
+      'Error',
+      'Transaction Services connectivity check was unsuccessful.\nNote: This is not testing for valid employee ID.',
+    ],
+    [
+      'a message wins, trimmed',
+      { inStoreOrdering: true },
+      2,
+      { healthy: true, message: '  Terminal 3 answered  ' },
+      'Success',
+      'Terminal 3 answered',
+    ],
+    [
+      'healthy alone picks the form',
+      {},
+      1,
+      { healthy: false, message: 'All fine, really' },
+      'Error',
+      'All fine, really',
+    ],
+  ];
+
+  test('the text and form of the notification follow the answer and the record', async () => {
+    const page = await openDashboard();
+    for (const [i, [name, posConfig, posType, connectivity, title, text]] of cases.entries()) {
+      await refreshWith(page, {
+        syncStatus: `case ${i}`,
+        configuration: { posType, posConfig },
+      });
+      await con.sim.control('next', {
+        path: 'actions/testPosConnectivity',
+        body: connectivity,
+      });
+      await dismissToast(page);
+      await page.getByRole('button', { name: 'Test POS Connectivity' }).click();
+      assert.deepEqual(await waitForToast(page, /./), { title, message: text }, name);
+    }
+  });
+});
+
+describe('Open Logs', () => {
+  test('asks the host to open the log folder, without busy indicator or notification', async () => {
+    const page = await openDashboard();
+    await page.getByRole('button', { name: 'Open Logs' }).click();
+    const opened = await until(() => existsSync(openedFile) && readFileSync(openedFile, 'utf8'), {
+      what: 'the folder opener to run',
+    });
+    assert.equal(opened, LOG_FOLDER);
+    assert.equal(await page.locator('.spinner').count(), 0);
+    assert.equal(await toast(page).count(), 0);
+  });
+
+  test("a failure shows the launcher's text", async () => {
+    const emptyDir = mkdtempSync(path.join(tmpdir(), 'tovanel-nolauncher-'));
+    const bridge = await startBridge({ env: { PATH: emptyDir } });
+    try {
+      const page = await con.browser.newPage();
+      await page.addInitScript((url) => localStorage.setItem('baseUrl', url), con.sim.baseUrl);
+      await page.goto(new URL('/dashboard', bridge.url).href);
+      await page.getByRole('button', { name: 'Open Logs' }).click();
+      const shown = await waitForToast(page, /Failed to open folder/);
+      assert.equal(shown.title, 'Error');
+      assert.match(shown.message, /^Failed to open folder: \S/);
+      await page.close();
+    } finally {
+      await bridge.stop();
+      rmSync(emptyDir, { recursive: true, force: true });
+    }
+  });
+});
