@@ -1,0 +1,216 @@
+// The start screen, the application frame's toast and the error page in a
+// browser through console-bridge, against the simulator.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import { startSimulator } from '../lib/harness.mjs';
+import {
+  consoleForFile,
+  requestsTo,
+  shownToast,
+  toast,
+  until,
+  waitForToast,
+} from '../lib/dashboard-fixture.mjs';
+
+const con = consoleForFile();
+
+// Records, from the first script of every page on, every text the toast
+// shows, every button label drawn and every animation started, so that a test
+// can tell what happened between two of its own looks at the page.
+function watchPage() {
+  const seen = { toasts: [], buttons: new Set(), animations: [] };
+  window.__seen = seen;
+  let shownToast = null;
+  let shownMessage = null;
+  new MutationObserver(() => {
+    const element = document.querySelector('.toast');
+    const message = element?.querySelector('.message')?.textContent ?? null;
+    if (element && (element !== shownToast || message !== shownMessage)) seen.toasts.push(message);
+    shownToast = element;
+    shownMessage = message;
+    for (const b of document.querySelectorAll('button')) seen.buttons.add(b.textContent.trim());
+  }).observe(document, { subtree: true, childList: true, characterData: true });
+  const animate = Element.prototype.animate;
+  Element.prototype.animate = function (keyframes, options) {
+    seen.animations.push({ className: String(this.className), duration: options?.duration });
+    return animate.call(this, keyframes, options);
+  };
+}
+let watching = false;
+async function open(path, options) {
+  if (!watching) {
+    await con.browser.context.addInitScript(watchPage);
+    watching = true;
+  }
+  return con.open(path, options);
+}
+
+const seen = (page) =>
+  page.evaluate(() => ({
+    toasts: window.__seen.toasts,
+    buttons: [...window.__seen.buttons],
+    animations: window.__seen.animations,
+  }));
+
+/** A base URL on loopback where nothing listens any more. */
+async function stoppedServiceUrl() {
+  const gone = await startSimulator();
+  await gone.stop();
+  return gone.baseUrl;
+}
+
+const button = (page, name) => page.getByRole('button', { name, exact: true });
+
+async function waitForFailedState(page) {
+  await button(page, 'Retry').waitFor();
+  await button(page, 'Register').waitFor();
+  await button(page, 'Change Host Url').waitFor();
+  assert.equal(await page.getByText('Starting...').count(), 0);
+}
+
+describe('automatic login', () => {
+  test('a record opens the dashboard without showing a button, and the record is there', async () => {
+    const page = await open('/');
+    await page.waitForURL('**/dashboard');
+    await page.getByText('Harbour Street Bistro').first().waitFor();
+    assert.deepEqual(
+      (await seen(page)).buttons.filter((b) => ['Retry', 'Register'].includes(b)),
+      [],
+    );
+    const [login] = await requestsTo(con.sim, '/api/actions/login');
+    assert.equal(login.method, 'POST');
+    assert.equal(login.body, '{}');
+    assert.equal(login.headers['content-type'], 'application/json');
+  });
+
+  test('an empty success body still opens the dashboard', async () => {
+    await con.sim.control('next', { path: 'actions/login', status: 200, empty: true });
+    const page = await open('/');
+    await page.waitForURL('**/dashboard');
+    assert.deepEqual((await seen(page)).toasts, []);
+  });
+
+  test('an error answer shows its one notification and moves to registration', async () => {
+    await con.sim.control('next', {
+      path: 'actions/login',
+      status: 500,
+      body: { code: 7, message: 'Store database is locked' },
+    });
+    const page = await open('/');
+    await page.waitForURL('**/register');
+    const shown = await waitForToast(page, /Store database is locked/);
+    assert.equal(shown.title, 'Error');
+    assert.deepEqual((await seen(page)).toasts, ['Store database is locked']);
+  });
+
+  test('an expired registration shows the expired text once and moves to registration', async () => {
+    await con.sim.control('expire', {});
+    const page = await open('/');
+    await page.waitForURL('**/register');
+    await waitForToast(page, /Expired Registration/);
+    // Both the helper and the start screen start a move; the page must settle on one screen.
+    await page.waitForTimeout(300);
+    assert.equal(new URL(page.url()).pathname, '/register');
+    assert.deepEqual((await seen(page)).toasts, ['Expired Registration, please re-register.']);
+  });
+
+  test('a success body that is not JSON keeps the start screen failed with the parse error', async () => {
+    await con.sim.control('next', {
+      path: 'actions/login',
+      rawBody: '<html><body>Another server</body></html>',
+      contentType: 'text/html',
+    });
+    const page = await open('/');
+    const shown = await waitForToast(page, /^Error: Failed to parse response/);
+    assert.equal(shown.title, 'Error');
+    await waitForFailedState(page);
+    assert.equal(new URL(page.url()).pathname, '/');
+  });
+});
+
+describe('the service stopped', () => {
+  test('a red "Error" toast with the host text hides after 5 s; the buttons stay; Retry tries again', async () => {
+    const page = await open('/', { baseUrl: await stoppedServiceUrl() });
+    const shown = await waitForToast(page, /^Network Error: /);
+    const appeared = Date.now();
+    assert.equal(shown.title, 'Error');
+    const colour = await toast(page).evaluate((el) => getComputedStyle(el).backgroundColor);
+    assert.equal(colour, 'rgb(185, 28, 28)');
+    await waitForFailedState(page);
+
+    await toast(page).waitFor({ state: 'hidden', timeout: 9000 });
+    assert.ok(Date.now() - appeared >= 4500, 'the toast hid before its 5 seconds');
+    await waitForFailedState(page);
+
+    await button(page, 'Retry').click();
+    await waitForToast(page, /^Network Error: /);
+    await waitForFailedState(page);
+    assert.equal((await seen(page)).toasts.length, 2);
+  });
+
+  test('a click hides the toast at once', async () => {
+    const page = await open('/', { baseUrl: await stoppedServiceUrl() });
+    await waitForToast(page, /^Network Error: /);
+    const clicked = Date.now();
+    await toast(page).click();
+    await toast(page).waitFor({ state: 'hidden', timeout: 2000 });
+    assert.ok(Date.now() - clicked < 2000);
+    assert.equal(await shownToast(page), null);
+  });
+
+  test('a new address in the switcher takes the next login there', async () => {
+    const page = await open('/', { baseUrl: await stoppedServiceUrl() });
+    await waitForFailedState(page);
+    await button(page, 'Change Host Url').click();
+    const field = page.getByLabel('Agent service URL');
+    await field.fill(con.sim.origin);
+    await button(page, 'Change Url').click();
+    await until(async () => (await field.inputValue()) === con.sim.baseUrl, {
+      what: 'the stored address in the field',
+    });
+    assert.equal(await page.evaluate(() => localStorage.getItem('baseUrl')), con.sim.baseUrl);
+
+    await button(page, 'Retry').click();
+    await page.waitForURL('**/dashboard');
+    assert.equal((await requestsTo(con.sim, '/api/actions/login')).length, 1);
+  });
+
+  test('Register moves on; going back fades the start screen in, which opened without a fade', async () => {
+    const page = await open('/', { baseUrl: await stoppedServiceUrl() });
+    await waitForFailedState(page);
+    const fades = async () =>
+      (await seen(page)).animations.filter(
+        (a) => a.className.includes('start') && a.duration === 200,
+      );
+    assert.deepEqual(await fades(), []);
+
+    await button(page, 'Register').click();
+    await page.waitForURL('**/register');
+    await page.goBack();
+    await page.waitForURL((url) => url.pathname === '/');
+    await until(async () => (await fades()).length === 1, { what: 'the start screen fade' });
+  });
+});
+
+describe('routes', () => {
+  test('an unknown address, nested or not, shows 404 "Not Found"', async () => {
+    for (const path of ['/no/such/page', '/nothing']) {
+      const page = await open(path);
+      await page.getByRole('heading', { name: '404' }).waitFor();
+      await page.getByText('Not Found', { exact: true }).waitFor();
+    }
+  });
+
+  test('a screen whose code cannot be loaded shows 500 "Internal Error" and logs it', async () => {
+    const page = await open('/', { baseUrl: await stoppedServiceUrl() });
+    await waitForFailedState(page);
+    const logged = [];
+    page.on('console', (m) => m.type() === 'error' && logged.push(m.text()));
+    // The start screen's code is loaded; every other screen's now fails to arrive.
+    await page.route('**/_app/immutable/nodes/**', (route) => route.abort());
+    await button(page, 'Register').click();
+    await page.getByRole('heading', { name: '500' }).waitFor();
+    await page.getByText('Internal Error', { exact: true }).waitFor();
+    assert.ok(logged.length > 0, 'nothing was written to the console');
+  });
+});
