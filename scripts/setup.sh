@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake make pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
-  libcurl4-openssl-dev libbrotli-dev brotli nlohmann-json3-dev libidn2-dev
+  libcurl4-openssl-dev libbrotli-dev brotli nlohmann-json3-dev zlib1g-dev libidn2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick chromium xdg-utils dbus-x11
   clang-format

@@ -1,0 +1,102 @@
+#include "host/http/json_fields.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "host/commands/command_message.hpp"
+
+namespace tovanel::http {
+
+// Texts are appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
+// chains of operator+ that start with a short literal.
+std::string missing_field(std::string_view name) {
+  std::string out = "missing field `";
+  out.append(name).append("`");
+  return out;
+}
+
+std::string field_error(std::string_view name, std::string_view description) {
+  std::string out = "`";
+  out.append(name).append("`: ").append(description);
+  return out;
+}
+
+std::string wrong_type(std::string_view name, const nlohmann::json& found,
+                       std::string_view expected) {
+  return field_error(name, commands::invalid_type(found, expected));
+}
+
+namespace {
+
+const nlohmann::json* member(const nlohmann::json& object, std::string_view name) {
+  if (!object.is_object()) {
+    return nullptr;
+  }
+  auto it = object.find(std::string(name));
+  return it == object.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+Result<std::string> string_field(const nlohmann::json& object, std::string_view name) {
+  const auto* v = member(object, name);
+  if (v == nullptr) {
+    return Error{missing_field(name)};
+  }
+  if (!v->is_string()) {
+    return Error{wrong_type(name, *v, "a string")};
+  }
+  return v->get<std::string>();
+}
+
+Result<std::optional<std::string>> optional_string_field(const nlohmann::json& object,
+                                                         std::string_view name) {
+  const auto* v = member(object, name);
+  if (v == nullptr || v->is_null()) {
+    return std::optional<std::string>{};
+  }
+  if (!v->is_string()) {
+    return Error{wrong_type(name, *v, "a string")};
+  }
+  return std::optional<std::string>{v->get<std::string>()};
+}
+
+Result<std::uint32_t> u32_field(const nlohmann::json& object, std::string_view name) {
+  const auto* v = member(object, name);
+  if (v == nullptr) {
+    return Error{missing_field(name)};
+  }
+  constexpr auto kMax = std::numeric_limits<std::uint32_t>::max();
+  if (v->is_number_unsigned() && v->get<std::uint64_t>() <= kMax) {
+    return static_cast<std::uint32_t>(v->get<std::uint64_t>());
+  }
+  if (v->is_number_integer() && v->get<std::int64_t>() >= 0 &&
+      static_cast<std::uint64_t>(v->get<std::int64_t>()) <= kMax) {
+    return static_cast<std::uint32_t>(v->get<std::int64_t>());
+  }
+  return Error{wrong_type(name, *v, "an unsigned 32-bit integer")};
+}
+
+Result<std::optional<std::chrono::milliseconds>>
+optional_seconds_field(const nlohmann::json& object, std::string_view name) {
+  using Out = std::optional<std::chrono::milliseconds>;
+  const auto* v = member(object, name);
+  if (v == nullptr || v->is_null()) {
+    return Out{};
+  }
+  if (!v->is_number()) {
+    return Error{wrong_type(name, *v, "a number of seconds")};
+  }
+  const double seconds = v->get<double>();
+  if (!std::isfinite(seconds) || seconds <= 0) {
+    return Error{field_error(name, "invalid value: `" + v->dump() +
+                                       "`, expected a positive number of seconds")};
+  }
+  // A day is far beyond any request this console makes; the cap keeps the
+  // value inside what the transfer library takes.
+  constexpr double kMaxMs = 24.0 * 3600 * 1000;
+  const double ms = std::min(std::ceil(seconds * 1000), kMaxMs);
+  return Out{std::chrono::milliseconds(static_cast<std::int64_t>(ms))};
+}
+
+} // namespace tovanel::http

@@ -1,0 +1,492 @@
+#include "host/http/http_facility.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <set>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "host/http/tests/loopback_server.hpp"
+
+namespace tovanel::http {
+namespace {
+
+using commands::Reply;
+using nlohmann::json;
+using testing::Answer;
+using testing::http_answer;
+using testing::LoopbackServer;
+using namespace std::chrono_literals;
+
+config::HttpAllowlist console_allowlist() {
+  auto list =
+      config::HttpAllowlist::compile({"http://localhost:9002/*", "http://localhost:9000/*",
+                                      "http://localhost:9003/*", "http://**/", "http://*.*.*.*/*"});
+  EXPECT_TRUE(list) << list.error();
+  return std::move(list.value());
+}
+
+class HttpFacilityTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // Requests must reach the loopback server directly, whatever the machine sets.
+    for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTPS_PROXY",
+                             "ALL_PROXY", "NO_PROXY"}) {
+      ::unsetenv(name);
+    }
+    facility = std::make_unique<HttpFacility>(console_allowlist(), "TovanelAgent/4.1.3");
+  }
+
+  // Calls the facility and waits for its one answer.
+  Reply call(const json& message, std::chrono::seconds wait = 20s) {
+    auto promise = std::make_shared<std::promise<Reply>>();
+    auto answer = promise->get_future();
+    facility->handle(message, [promise](Reply r) { promise->set_value(std::move(r)); });
+    if (answer.wait_for(wait) != std::future_status::ready) {
+      ADD_FAILURE() << "no answer to " << message.dump();
+      return Reply::failure("no answer");
+    }
+    return answer.get();
+  }
+
+  std::uint32_t client(json options = nullptr) {
+    json message = {{"cmd", "createClient"}};
+    if (!options.is_null()) {
+      message["options"] = options;
+    }
+    const Reply r = call(message);
+    EXPECT_TRUE(r.ok) << r.value.dump();
+    return r.value.get<std::uint32_t>();
+  }
+
+  Reply request(std::uint32_t handle, json options) {
+    return call({{"cmd", "httpRequest"}, {"client", handle}, {"options", std::move(options)}});
+  }
+
+  Reply get(const std::string& url, int response_type = 2, json extra = json::object()) {
+    json options = {{"method", "GET"}, {"url", url}, {"responseType", response_type}};
+    options.update(extra);
+    return request(client(), options);
+  }
+
+  std::unique_ptr<HttpFacility> facility;
+};
+
+// An error status is an answer like any other.
+TEST_F(HttpFacilityTest, ErrorStatusIsASuccessReplyWithTheBodyText) {
+  const std::string body = R"({"code":3,"message":"not found"})";
+  LoopbackServer server([&](const auto&) {
+    return http_answer(404, body, {{"Content-Type", "application/json"}});
+  });
+  const Reply r = get(server.url("/api/dashboard"));
+  ASSERT_TRUE(r.ok) << r.value.dump();
+  EXPECT_EQ(r.value["status"], 404);
+  EXPECT_EQ(r.value["data"], body);
+  EXPECT_EQ(r.value["url"], server.url("/api/dashboard"));
+  EXPECT_EQ(r.value["headers"]["content-type"], "application/json");
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].method, "GET");
+  EXPECT_EQ(server.requests()[0].target, "/api/dashboard");
+}
+
+TEST_F(HttpFacilityTest, NothingListeningIsAnIoError) {
+  const auto port = testing::closed_port();
+  const Reply r = get("http://127.0.0.1:" + std::to_string(port) + "/api/actions/login");
+  ASSERT_FALSE(r.ok);
+  EXPECT_EQ(r.value, "Network Error: Io Error: Connection refused (os error 111)");
+}
+
+// Refused addresses are answered at once, before any worker or socket is involved.
+TEST_F(HttpFacilityTest, AddressOffTheAllowlistIsRefusedWithoutTraffic) {
+  const std::uint32_t handle = client();
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://agent-pc:9000/api/actions/login", "http://agent-pc:9000/api/actions/login"},
+      {"http://localhost:9001/api/actions/login", "http://localhost:9001/api/actions/login"},
+      {"https://localhost:9000/api", "https://localhost:9000/api"},
+      {"http://localhost:80/api", "http://localhost/api"},
+      {"http://LOCALHOST:9001/a/../b", "http://localhost:9001/b"},
+  };
+  for (const auto& [url, canonical] : cases) {
+    std::optional<Reply> answer;
+    facility->handle({{"cmd", "httpRequest"},
+                      {"client", handle},
+                      {"options", {{"method", "GET"}, {"url", url}}}},
+                     [&](Reply r) { answer = std::move(r); });
+    ASSERT_TRUE(answer) << url << " was not refused on the spot";
+    EXPECT_FALSE(answer->ok);
+    EXPECT_EQ(answer->value, "url not allowed on the configured scope: " + canonical);
+  }
+}
+
+TEST_F(HttpFacilityTest, DroppedOrUnknownClient) {
+  LoopbackServer server([](const auto&) { return http_answer(200, "ok"); });
+  const std::uint32_t handle = client();
+  const json options = {{"method", "GET"}, {"url", server.url("/x")}, {"responseType", 2}};
+  ASSERT_TRUE(request(handle, options).ok);
+
+  const Reply dropped = call({{"cmd", "dropClient"}, {"client", handle}});
+  EXPECT_TRUE(dropped.ok);
+  EXPECT_TRUE(dropped.value.is_null());
+  const Reply again = request(handle, options);
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(again.value, "http client dropped or not initialized");
+  EXPECT_EQ(request(handle + 1, options).value, "http client dropped or not initialized");
+  // Dropping a handle that is not there is no error.
+  EXPECT_TRUE(call({{"cmd", "dropClient"}, {"client", handle}}).ok);
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(HttpFacilityTest, ClientsGetDistinctHandles) {
+  std::set<std::uint32_t> handles;
+  for (int i = 0; i < 20; ++i) {
+    handles.insert(client());
+  }
+  EXPECT_EQ(handles.size(), 20u);
+}
+
+TEST_F(HttpFacilityTest, MessageErrors) {
+  const std::pair<json, std::string> cases[] = {
+      {{{"client", 1}}, "missing field `cmd`"},
+      {{{"cmd", "fetch"}}, "'http > fetch' not in the allowlist"},
+      {{{"cmd", "httpRequest"}, {"options", {{"method", "GET"}}}}, "missing field `client`"},
+      {{{"cmd", "httpRequest"}, {"client", 1}}, "missing field `options`"},
+      {{{"cmd", "httpRequest"}, {"client", -1}, {"options", json::object()}},
+       "`client`: invalid type: integer `-1`, expected an unsigned 32-bit integer"},
+      {{{"cmd", "dropClient"}, {"client", "1"}},
+       "`client`: invalid type: string \"1\", expected an unsigned 32-bit integer"},
+      {{{"cmd", "createClient"}, {"options", {{"maxRedirections", -2}}}},
+       "`maxRedirections`: invalid type: integer `-2`, expected a count from 0 to 1000"},
+      {{{"cmd", "createClient"}, {"options", {{"connectTimeout", 0}}}},
+       "`connectTimeout`: invalid value: `0`, expected a positive number of seconds"},
+      // Decoding comes before the client lookup, the allowlist before it too.
+      {{{"cmd", "httpRequest"},
+        {"client", 1},
+        {"options",
+         {{"method", "GET"}, {"url", "http://localhost:9000/"}, {"headers", {{"a b", "c"}}}}}},
+       "invalid header `a b` `c`"},
+  };
+  for (const auto& [message, text] : cases) {
+    const Reply r = call(message);
+    EXPECT_FALSE(r.ok) << message.dump();
+    EXPECT_EQ(r.value, text) << message.dump();
+  }
+}
+
+// The Agent request helper's own request: a JSON body {} with its content type.
+TEST_F(HttpFacilityTest, JsonBodyGoesOutExactlyAsTheServiceExpects) {
+  LoopbackServer server([](const auto&) { return http_answer(200, "{}"); });
+  for (const std::string method : {"POST", "GET"}) {
+    const Reply r = request(client(), {{"method", method},
+                                       {"url", server.url("/api/actions/newConfig")},
+                                       {"headers", {{"Content-Type", "application/json"}}},
+                                       {"body", {{"type", "Json"}, {"payload", json::object()}}},
+                                       {"responseType", 2}});
+    ASSERT_TRUE(r.ok) << r.value.dump();
+    const auto sent = server.requests().back();
+    EXPECT_EQ(sent.method, method);
+    EXPECT_EQ(sent.body, "{}");
+    EXPECT_EQ(sent.values("content-type"), std::vector<std::string>{"application/json"});
+    EXPECT_EQ(sent.values("content-length"), std::vector<std::string>{"2"});
+    EXPECT_EQ(sent.values("connection"), std::vector<std::string>{"close"});
+    EXPECT_EQ(sent.values("accept-encoding"), std::vector<std::string>{"gzip, deflate"});
+    EXPECT_EQ(sent.values("accept"), std::vector<std::string>{"*/*"});
+    EXPECT_EQ(sent.values("user-agent"), std::vector<std::string>{"TovanelAgent/4.1.3"});
+    EXPECT_TRUE(sent.values("expect").empty());
+    // Header names go out in lower case.
+    for (const auto& [name, value] : sent.headers) {
+      if (name != "Host") { // written by the transfer library itself
+        EXPECT_EQ(name.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << name;
+      }
+    }
+  }
+}
+
+TEST_F(HttpFacilityTest, BodiesWithoutContentTypeHeader) {
+  LoopbackServer server([](const auto&) { return http_answer(204, ""); });
+  struct Case {
+    json body;
+    std::string sent;
+    std::vector<std::string> content_type;
+  };
+  const Case cases[] = {
+      {{{"type", "Json"}, {"payload", {{"a", 1}}}},
+       R"({"a":1})",
+       {"application/json; charset=utf-8"}},
+      {{{"type", "Text"}, {"payload", "plain"}}, "plain", {}},
+      {{{"type", "Bytes"}, {"payload", {0, 1, 255}}}, std::string("\0\1\xFF", 3), {}},
+      {{{"type", "Form"}, {"payload", {{"name", "a b&c"}}}},
+       "name=a+b%26c",
+       {"application/x-www-form-urlencoded"}},
+  };
+  for (const auto& c : cases) {
+    const Reply r = request(
+        client(),
+        {{"method", "put"}, {"url", server.url("/x")}, {"body", c.body}, {"responseType", 2}});
+    ASSERT_TRUE(r.ok) << r.value.dump();
+    const auto sent = server.requests().back();
+    EXPECT_EQ(sent.method, "PUT");
+    EXPECT_EQ(sent.body, c.sent) << c.body.dump();
+    EXPECT_EQ(sent.values("content-type"), c.content_type) << c.body.dump();
+    EXPECT_EQ(sent.values("content-length"),
+              std::vector<std::string>{std::to_string(c.sent.size())});
+  }
+}
+
+TEST_F(HttpFacilityTest, QueryIsAppendedAndGivenHeadersAreSent) {
+  LoopbackServer server([](const auto&) { return http_answer(200, "ok"); });
+  const Reply r = get(
+      server.url("/api/x?k=1#frag"), 2,
+      {{"query", {{"a", "two words"}, {"b", "&="}}},
+       {"headers", {{"X-Store", "12"}, {"Connection", "keep-alive"}, {"Accept", "text/plain"}}}});
+  ASSERT_TRUE(r.ok) << r.value.dump();
+  const auto sent = server.requests().back();
+  EXPECT_EQ(sent.target, "/api/x?k=1&a=two+words&b=%26%3D");
+  EXPECT_EQ(sent.values("x-store"), std::vector<std::string>{"12"});
+  EXPECT_EQ(sent.values("connection"), std::vector<std::string>{"close"});
+  EXPECT_EQ(sent.values("accept"), std::vector<std::string>{"text/plain"});
+  EXPECT_EQ(r.value["url"], server.url("/api/x?k=1&a=two+words&b=%26%3D#frag"));
+}
+
+TEST_F(HttpFacilityTest, RepeatedHeadersKeepTheLastValueAndAllRawValues) {
+  LoopbackServer server([](const auto&) {
+    return http_answer(200, "ok", {{"Set-Cookie", "a=1"}, {"X-Other", "x"}, {"Set-Cookie", "b=2"}});
+  });
+  const Reply r = get(server.url("/"));
+  ASSERT_TRUE(r.ok) << r.value.dump();
+  EXPECT_EQ(r.value["headers"]["set-cookie"], "b=2");
+  EXPECT_EQ(r.value["rawHeaders"]["set-cookie"], json({"a=1", "b=2"}));
+  EXPECT_EQ(r.value["rawHeaders"]["x-other"], json({"x"}));
+  EXPECT_EQ(r.value["headers"]["connection"], "close");
+}
+
+TEST_F(HttpFacilityTest, ResponseTypes) {
+  LoopbackServer server([](const testing::ReceivedRequest& req) {
+    if (req.target == "/json") {
+      return http_answer(200, R"({"syncStatus":"Idle","n":[1,2]})");
+    }
+    if (req.target == "/latin1") {
+      return http_answer(200, "caf\xE9");
+    }
+    return http_answer(200, "not json");
+  });
+  EXPECT_EQ(get(server.url("/json"), 1).value["data"],
+            json({{"syncStatus", "Idle"}, {"n", {1, 2}}}));
+  EXPECT_EQ(get(server.url("/latin1"), 3).value["data"], json({99, 97, 102, 0xE9}));
+  EXPECT_EQ(get(server.url("/latin1"), 2).value["data"], "caf\xEF\xBF\xBD");
+  const Reply bad = get(server.url("/text"), 1);
+  ASSERT_FALSE(bad.ok);
+  EXPECT_TRUE(bad.value.get<std::string>().starts_with("Network Error: parse error")) << bad.value;
+}
+
+std::string compress(const std::string& text, int window_bits) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, text.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST_F(HttpFacilityTest, GzipAndDeflateBodiesAreDecoded) {
+  const std::string text(2000, 'x');
+  const std::pair<std::string, std::string> cases[] = {
+      {"gzip", compress(text, 15 + 16)}, // gzip wrapper
+      {"deflate", compress(text, 15)},   // zlib wrapper
+  };
+  for (const auto& [encoding, bytes] : cases) {
+    LoopbackServer server([&](const auto&) {
+      return http_answer(200, bytes, {{"Content-Encoding", encoding}});
+    });
+    const Reply r = get(server.url("/"));
+    ASSERT_TRUE(r.ok) << encoding << ": " << r.value.dump();
+    EXPECT_EQ(r.value["data"], text) << encoding;
+  }
+}
+
+Answer redirect_to(const std::string& location, int status = 302) {
+  return http_answer(status, "", {{"Location", location}});
+}
+
+TEST_F(HttpFacilityTest, RedirectsAreFollowedUpToTheLimit) {
+  // /hop/N redirects to /hop/N-1; /hop/0 answers.
+  LoopbackServer server([](const testing::ReceivedRequest& req) {
+    const int n = std::stoi(req.target.substr(5));
+    return n == 0 ? http_answer(200, "arrived") : redirect_to("/hop/" + std::to_string(n - 1));
+  });
+  const Reply five = get(server.url("/hop/5"));
+  ASSERT_TRUE(five.ok) << five.value.dump();
+  EXPECT_EQ(five.value["data"], "arrived");
+  EXPECT_EQ(five.value["url"], server.url("/hop/5"));
+
+  const Reply six = get(server.url("/hop/6"));
+  EXPECT_FALSE(six.ok);
+  EXPECT_EQ(six.value, "Network Error: Too many redirections");
+
+  // A client that follows none gets the redirect itself.
+  const Reply none =
+      request(client({{"maxRedirections", 0}}),
+              {{"method", "GET"}, {"url", server.url("/hop/1")}, {"responseType", 2}});
+  ASSERT_TRUE(none.ok) << none.value.dump();
+  EXPECT_EQ(none.value["status"], 302);
+  EXPECT_EQ(none.value["headers"]["location"], "/hop/0");
+}
+
+TEST_F(HttpFacilityTest, RedirectOffTheAllowlistIsNotFollowed) {
+  LoopbackServer server([](const auto&) { return redirect_to("http://localhost:9001/elsewhere"); });
+  const Reply r = get(server.url("/start"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.value, "url not allowed on the configured scope: http://localhost:9001/elsewhere");
+  EXPECT_EQ(server.connections(), 1u);
+}
+
+TEST_F(HttpFacilityTest, SeeOtherTurnsPostIntoGetWithoutBody) {
+  LoopbackServer server([](const testing::ReceivedRequest& req) {
+    return req.target == "/form" ? redirect_to("/done", 303) : http_answer(200, "done");
+  });
+  const Reply r = request(client(), {{"method", "POST"},
+                                     {"url", server.url("/form")},
+                                     {"body", {{"type", "Text"}, {"payload", "data"}}},
+                                     {"responseType", 2}});
+  ASSERT_TRUE(r.ok) << r.value.dump();
+  const auto sent = server.requests();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].method, "GET");
+  EXPECT_EQ(sent[1].body, "");
+  EXPECT_TRUE(sent[1].values("content-length").empty());
+}
+
+TEST_F(HttpFacilityTest, BrokenAnswersAreNetworkErrors) {
+  const std::pair<Answer, std::string> cases[] = {
+      {Answer("this is not http\r\n\r\n"), "Received HTTP/0.9 when not allowed"},
+      {Answer("HTTP/1.1 2x0 Odd\r\ncontent-length: 0\r\n\r\n"),
+       "Unsupported response code in HTTP response"},
+      {Answer("HTTP/1.1 200 OK\r\ntransfer-encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n"),
+       "Illegal or missing hexadecimal sequence in chunked-encoding"},
+      {Answer("HTTP/1.1 200 OK\r\ncontent-length: 100\r\n\r\nshort"),
+       "transfer closed with 95 bytes remaining to read"},
+      {Answer("", 0ms, "", true), "Io Error: Connection reset by peer (os error 104)"},
+      {Answer("HTTP/1.1 200 OK\r\ncontent-length: 100\r\n\r\npart", 0ms, "", true),
+       "Io Error: Connection reset by peer (os error 104)"},
+  };
+  for (const auto& [answer, description] : cases) {
+    LoopbackServer server([&](const auto&) { return answer; });
+    const Reply r = get(server.url("/"));
+    EXPECT_FALSE(r.ok) << answer.bytes;
+    EXPECT_EQ(r.value, "Network Error: " + description) << answer.bytes;
+  }
+}
+
+// The read limit is per read: a slow but steady answer passes, a silent one fails.
+TEST_F(HttpFacilityTest, ReadLimitCutsOffASilentServer) {
+  LoopbackServer server([](const testing::ReceivedRequest& req) {
+    if (req.target == "/silent") {
+      return Answer{"HTTP/1.1 200 OK\r\ncontent-length: 4\r\n\r\nab", 20s, "cd"};
+    }
+    return Answer{"HTTP/1.1 200 OK\r\ncontent-length: 4\r\n\r\nab", 1500ms, "cd"};
+  });
+  const std::uint32_t quick = client({{"readTimeout", 3}});
+  const auto start = std::chrono::steady_clock::now();
+  const Reply silent = request(quick, {{"method", "GET"}, {"url", server.url("/silent")}});
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(silent.ok);
+  EXPECT_EQ(silent.value, "Network Error: operation timed out: no data received for 3 s");
+  EXPECT_GE(took, 3s);
+  EXPECT_LT(took, 10s);
+
+  const Reply slow =
+      request(quick, {{"method", "GET"}, {"url", server.url("/slow")}, {"responseType", 2}});
+  ASSERT_TRUE(slow.ok) << slow.value.dump();
+  EXPECT_EQ(slow.value["data"], "abcd");
+}
+
+TEST_F(HttpFacilityTest, RequestTimeoutLimitsTheWholeRequest) {
+  LoopbackServer server([](const auto&) {
+    return Answer{"HTTP/1.1 200 OK\r\ncontent-length: 4\r\n\r\nab", 20s, "cd"};
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const Reply r = get(server.url("/"), 2, {{"timeout", 0.5}});
+  ASSERT_FALSE(r.ok);
+  EXPECT_TRUE(r.value.get<std::string>().starts_with("Network Error: Operation timed out"))
+      << r.value;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+TEST_F(HttpFacilityTest, ProxyFromTheEnvironmentIsUsed) {
+  LoopbackServer proxy([](const auto&) { return http_answer(200, "via proxy"); });
+  ::setenv("http_proxy", proxy.url("").c_str(), 1);
+  // The target is never contacted directly: the proxy answers for it.
+  const Reply r = get("http://127.0.0.2:9/api/x");
+  ::unsetenv("http_proxy");
+  ASSERT_TRUE(r.ok) << r.value.dump();
+  EXPECT_EQ(r.value["data"], "via proxy");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(proxy.requests()[0].target, "http://127.0.0.2:9/api/x");
+}
+
+TEST_F(HttpFacilityTest, ManyRequestsAtOnceAreAllAnswered) {
+  LoopbackServer server([](const testing::ReceivedRequest& req) {
+    return Answer{"", 100ms, http_answer(200, req.target).bytes};
+  });
+  const std::uint32_t handle = client();
+  constexpr int kCount = 40;
+  std::vector<std::future<Reply>> answers;
+  for (int i = 0; i < kCount; ++i) {
+    auto promise = std::make_shared<std::promise<Reply>>();
+    answers.push_back(promise->get_future());
+    facility->handle({{"cmd", "httpRequest"},
+                      {"client", handle},
+                      {"options",
+                       {{"method", "GET"},
+                        {"url", server.url("/n/" + std::to_string(i))},
+                        {"responseType", 2}}}},
+                     [promise](Reply r) { promise->set_value(std::move(r)); });
+  }
+  for (int i = 0; i < kCount; ++i) {
+    ASSERT_EQ(answers[i].wait_for(30s), std::future_status::ready) << i;
+    const Reply r = answers[i].get();
+    ASSERT_TRUE(r.ok) << r.value.dump();
+    EXPECT_EQ(r.value["data"], "/n/" + std::to_string(i));
+  }
+  EXPECT_EQ(server.connections(), static_cast<std::size_t>(kCount));
+}
+
+// Closing the console while requests run or wait: each still gets its one
+// answer, and no worker outlives the facility.
+TEST_F(HttpFacilityTest, ShutdownAnswersRunningAndQueuedRequests) {
+  LoopbackServer server([](const auto&) { return Answer{"HTTP/1.1 200 OK\r\n", 20s, ""}; });
+  facility = std::make_unique<HttpFacility>(console_allowlist(), "TovanelAgent/4.1.3", 2);
+  const std::uint32_t handle = client();
+  std::vector<std::future<Reply>> answers;
+  for (int i = 0; i < 5; ++i) {
+    auto promise = std::make_shared<std::promise<Reply>>();
+    answers.push_back(promise->get_future());
+    facility->handle({{"cmd", "httpRequest"},
+                      {"client", handle},
+                      {"options", {{"method", "GET"}, {"url", server.url("/")}}}},
+                     [promise](Reply r) { promise->set_value(std::move(r)); });
+  }
+  // Let the first two reach the server.
+  for (int i = 0; i < 100 && server.requests().size() < 2; ++i) {
+    std::this_thread::sleep_for(20ms);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  facility.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  for (auto& a : answers) {
+    ASSERT_EQ(a.wait_for(0s), std::future_status::ready);
+    const Reply r = a.get();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.value, "Network Error: the request was cancelled because the console is closing");
+  }
+}
+
+} // namespace
+} // namespace tovanel::http

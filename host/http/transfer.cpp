@@ -1,0 +1,264 @@
+#include "host/http/transfer.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include <curl/curl.h>
+
+namespace tovanel::http {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+enum class AbortReason { None, Cancelled, Stalled };
+
+struct TransferState {
+  const TransferLimits* limits = nullptr;
+  const std::atomic<bool>* cancelled = nullptr;
+  RawResponse response;
+  bool in_header_block = false;
+  bool connected = false;
+  Clock::time_point last_activity = Clock::now();
+  curl_off_t last_uploaded = 0;
+  AbortReason abort = AbortReason::None;
+};
+
+std::string_view trim(std::string_view s) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && space(s.front())) {
+    s.remove_prefix(1);
+  }
+  while (!s.empty() && space(s.back())) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+// libcurl hands over one complete header line at a time, for every response
+// it reads (interim 1xx answers included); only the last block is kept.
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto& st = *static_cast<TransferState*>(user);
+  const std::string_view line(data, size * count);
+  st.last_activity = Clock::now();
+  if (line.rfind("HTTP/", 0) == 0) {
+    st.response.headers.clear();
+    st.in_header_block = true;
+    return line.size();
+  }
+  if (!st.in_header_block) {
+    return line.size(); // trailers
+  }
+  if (trim(line).empty()) {
+    st.in_header_block = false;
+    return line.size();
+  }
+  if ((line.front() == ' ' || line.front() == '\t') && !st.response.headers.empty()) {
+    auto& last = st.response.headers.back().value;
+    last += ' ';
+    last += trim(line);
+    return line.size();
+  }
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) {
+    return line.size();
+  }
+  std::string name(trim(line.substr(0, colon)));
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  st.response.headers.push_back({std::move(name), std::string(trim(line.substr(colon + 1)))});
+  return line.size();
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto& st = *static_cast<TransferState*>(user);
+  st.last_activity = Clock::now();
+  st.response.body.append(data, size * count);
+  return size * count;
+}
+
+// Called once the connection is up, right before the request is sent: from
+// here on the read limit applies.
+int on_connected(void* user, char*, char*, int, int) {
+  auto& st = *static_cast<TransferState*>(user);
+  st.connected = true;
+  st.last_activity = Clock::now();
+  return CURL_PREREQFUNC_OK;
+}
+
+// libcurl calls this often while bytes move and about once a second while
+// they do not, which bounds how late a stalled read is noticed.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+  auto& st = *static_cast<TransferState*>(user);
+  const auto now = Clock::now();
+  if (st.cancelled->load()) {
+    st.abort = AbortReason::Cancelled;
+    return 1;
+  }
+  if (uploaded != st.last_uploaded) {
+    st.last_uploaded = uploaded;
+    st.last_activity = now;
+  }
+  if (st.connected && now - st.last_activity >= st.limits->read_timeout) {
+    st.abort = AbortReason::Stalled;
+    return 1;
+  }
+  return 0;
+}
+
+std::string span_text(std::chrono::milliseconds span) {
+  if (span.count() % 1000 == 0) {
+    return std::to_string(span.count() / 1000) + " s";
+  }
+  return std::to_string(span.count()) + " ms";
+}
+
+bool is_socket_failure(CURLcode code) {
+  return code == CURLE_COULDNT_CONNECT || code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR ||
+         code == CURLE_GOT_NOTHING || code == CURLE_PARTIAL_FILE;
+}
+
+std::string describe_failure(CURL* curl, CURLcode code, const char* errbuf,
+                             const TransferState& st) {
+  if (code == CURLE_ABORTED_BY_CALLBACK && st.abort == AbortReason::Cancelled) {
+    return "the request was cancelled because the console is closing";
+  }
+  if (code == CURLE_ABORTED_BY_CALLBACK && st.abort == AbortReason::Stalled) {
+    return "operation timed out: no data received for " + span_text(st.limits->read_timeout);
+  }
+  long os_errno = 0;
+  curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
+  if (os_errno != 0 && is_socket_failure(code)) {
+    const auto message = std::error_code(static_cast<int>(os_errno), std::system_category());
+    return "Io Error: " + message.message() + " (os error " + std::to_string(os_errno) + ")";
+  }
+  if (errbuf[0] != '\0') {
+    return errbuf;
+  }
+  return curl_easy_strerror(code);
+}
+
+struct CurlDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+// The header list as libcurl takes it: "name: value", or "name;" for an empty
+// value. Its own defaults that we do not want are switched off with "name:".
+std::unique_ptr<curl_slist, SlistDeleter> header_list(const OutgoingRequest& request) {
+  curl_slist* list = nullptr;
+  bool has_content_type = false;
+  for (const auto& h : request.headers) {
+    has_content_type = has_content_type || h.name == "content-type";
+    const std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
+    list = curl_slist_append(list, line.c_str());
+  }
+  list = curl_slist_append(list, "Expect:");
+  if (!has_content_type) {
+    list = curl_slist_append(list, "Content-Type:");
+  }
+  return std::unique_ptr<curl_slist, SlistDeleter>(list);
+}
+
+void set_method_and_body(CURL* curl, const OutgoingRequest& request) {
+  const std::string& method = request.method;
+  if (request.body) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body->data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request.body->size()));
+    if (method == "POST") {
+      curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    } else {
+      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+    return;
+  }
+  if (method == "GET") {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  } else if (method == "HEAD") {
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  } else if (method == "POST") {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+  } else {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+}
+
+} // namespace
+
+std::string network_error(std::string_view description) {
+  return "Network Error: " + std::string(description);
+}
+
+Result<RawResponse> transfer(const OutgoingRequest& request, const TransferLimits& limits,
+                             const std::atomic<bool>& cancelled) {
+  init_curl_once();
+  if (cancelled.load()) {
+    return Error{network_error("the request was cancelled because the console is closing")};
+  }
+  std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+  if (!handle) {
+    return Error{network_error("could not set up the HTTP client")};
+  }
+  CURL* curl = handle.get();
+  TransferState st;
+  st.limits = &limits;
+  st.cancelled = &cancelled;
+  char errbuf[CURL_ERROR_SIZE] = {};
+
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  // Decodes gzip and deflate bodies; the matching request header is in the list.
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(limits.connect_timeout.count()));
+  if (limits.deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*limits.deadline - Clock::now());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(left.count())));
+  }
+  auto headers = header_list(request);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  set_method_and_body(curl, request);
+
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &st);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &st);
+  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, on_connected);
+  curl_easy_setopt(curl, CURLOPT_PREREQDATA, &st);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &st);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+
+  const CURLcode code = curl_easy_perform(curl);
+  if (code != CURLE_OK) {
+    return Error{network_error(describe_failure(curl, code, errbuf, st))};
+  }
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &st.response.status);
+  char* location = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+      location != nullptr) {
+    st.response.redirect_url = location;
+  }
+  return std::move(st.response);
+}
+
+} // namespace tovanel::http

@@ -1,0 +1,37 @@
+#pragma once
+// One HTTP/1.1 exchange with libcurl on a connection of its own, closed
+// afterwards. Redirects are not followed here (see exchange.hpp).
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/common/result.hpp"
+#include "host/http/outgoing_request.hpp"
+
+namespace tovanel::http {
+
+struct RawResponse {
+  long status = 0;
+  std::vector<HeaderField> headers;        // every header line in order, lower-case names
+  std::string body;                        // after gzip/deflate decoding
+  std::optional<std::string> redirect_url; // absolute target of a Location header
+};
+
+struct TransferLimits {
+  std::chrono::milliseconds connect_timeout{30000};
+  std::chrono::milliseconds read_timeout{30000}; // longest silence while waiting for bytes
+  std::optional<std::chrono::steady_clock::time_point> deadline; // whole request
+};
+
+/// Sends the request and reads the response. Failures are "Network Error: "
+/// texts; a socket failure reads "Network Error: Io Error: {description} (os error {n})".
+/// Setting `cancelled` makes a running transfer stop soon with an error.
+Result<RawResponse> transfer(const OutgoingRequest& request, const TransferLimits& limits,
+                             const std::atomic<bool>& cancelled);
+
+/// "Network Error: " followed by the description.
+std::string network_error(std::string_view description);
+
+} // namespace tovanel::http
