@@ -1,0 +1,86 @@
+#include "host/facilities/event_facility.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "host/http/json_fields.hpp"
+
+namespace tovanel::facilities {
+using nlohmann::json;
+
+namespace {
+
+Result<std::string> event_name(const json& message) {
+  auto name = http::string_field(message, "event");
+  if (!name) {
+    return name;
+  }
+  const std::string& n = name.value();
+  const bool valid = !n.empty() && std::all_of(n.begin(), n.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '/' || c == ':' ||
+           c == '_';
+  });
+  if (!valid) {
+    std::string text = "invalid event name `";
+    text.append(n).append("`: use letters, digits, `-`, `/`, `:` and `_` only");
+    return Error{std::move(text)};
+  }
+  return name;
+}
+
+} // namespace
+
+std::string event_script(std::uint32_t handler, const std::string& event, std::uint32_t id,
+                         const json& payload) {
+  const std::string key = "\"_" + std::to_string(handler) + "\"";
+  // The values travel as JSON text, which is also a valid script expression.
+  const json value = {{"event", event}, {"id", id}, {"payload", payload}};
+  return "(function(){var f=window[" + key + "];if(typeof f===\"function\"){f(" +
+         value.dump(-1, ' ', false, json::error_handler_t::replace) +
+         ");}else{console.warn(\"event listener \"+" + key + "+\" not found\");}})();";
+}
+
+EventFacility::EventFacility(HostPort& host) : host_(host) {}
+
+void EventFacility::emit(const std::string& event, const json& payload) {
+  for (const auto& [id, listener] : listeners_) {
+    if (listener.event == event) {
+      host_.run_script(event_script(listener.handler, event, id, payload));
+    }
+  }
+}
+
+std::optional<Outcome> EventFacility::call(std::string_view operation, const json& message) {
+  if (operation != "listen" && operation != "unlisten" && operation != "emit") {
+    return std::nullopt;
+  }
+  auto event = event_name(message);
+  if (!event) {
+    return Outcome{Error{event.error()}};
+  }
+  if (operation == "listen") {
+    auto handler = http::u32_field(message, "handler");
+    if (!handler) {
+      return Outcome{Error{handler.error()}};
+    }
+    const std::uint32_t id = next_id_++;
+    listeners_.emplace(id, Listener{event.value(), handler.value()});
+    return Outcome{json(id)};
+  }
+  if (operation == "unlisten") {
+    auto id = http::u32_field(message, "eventId");
+    if (!id) {
+      return Outcome{Error{id.error()}};
+    }
+    if (auto it = listeners_.find(id.value());
+        it != listeners_.end() && it->second.event == event.value()) {
+      listeners_.erase(it);
+    }
+    return Outcome{json(nullptr)};
+  }
+  auto payload = message.find("payload");
+  emit(event.value(), payload == message.end() ? json(nullptr) : *payload);
+  return Outcome{json(nullptr)};
+}
+
+} // namespace tovanel::facilities

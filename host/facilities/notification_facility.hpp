@@ -1,0 +1,14 @@
+#pragma once
+// "Notification": only the permission queries are open, and since showing a
+// notification is not, the answers say so.
+//   isPermissionGranted -> false      requestPermission -> "denied"
+#include "host/facilities/facility.hpp"
+
+namespace tovanel::facilities {
+
+class NotificationFacility final : public Facility {
+public:
+  std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;
+};
+
+} // namespace tovanel::facilities

@@ -1,0 +1,38 @@
+#pragma once
+// "Path": path utilities, none of which touches a file.
+//   resolveDirectory {directory, path?} -> the folder (joined with path)
+//       directory: Home, Temp, Data, LocalData, Config, Cache, Desktop,
+//       Document, Download, AppData, AppLocalData, AppConfig, AppCache, AppLog
+//   resolve {paths: [..]} -> absolute path (from the working folder, right-most absolute wins)
+//   normalize {path}      join {paths: [..]}      dirname {path}
+//   extname {path} -> extension without the dot, "" when none
+//   basename {path, ext?} -> last component, without `ext` when it ends in it
+//   isAbsolute {path} -> boolean
+#include <filesystem>
+#include <string>
+
+#include "host/facilities/facility.hpp"
+
+namespace tovanel::facilities {
+
+struct BaseFolders {
+  std::filesystem::path app_local_data; // the application's local data folder
+  std::string bundle_identifier;        // names the application's own folders
+};
+
+class PathFacility final : public Facility {
+public:
+  explicit PathFacility(BaseFolders folders);
+  std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;
+
+  /// The folder a base name stands for.
+  Result<std::filesystem::path> base_folder(std::string_view name) const;
+
+private:
+  BaseFolders folders_;
+};
+
+/// Lexically normal form: "." and ".." applied, no trailing separator, "." for empty.
+std::string normalize_path(const std::filesystem::path& path);
+
+} // namespace tovanel::facilities

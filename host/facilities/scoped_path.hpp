@@ -1,0 +1,23 @@
+#pragma once
+// Keeps the Files facility inside the application's local data folder.
+#include <filesystem>
+#include <string_view>
+
+#include "host/common/result.hpp"
+
+namespace tovanel::facilities {
+
+enum class ScopeUse {
+  Entry,       // a file or folder inside the data folder
+  EntryOrRoot, // the same, or the data folder itself (listing, existence)
+};
+
+/// Resolves `requested` (absolute, or relative to `root`) to the real path it
+/// names, symbolic links of the existing part followed and "." and ".."
+/// applied, and admits it only when that path lies inside `root` (itself
+/// resolved the same way). Text is taken literally: "%2e%2e" is a name, not
+/// "..". Refusal text: "path not allowed on the configured scope: {requested}".
+Result<std::filesystem::path> resolve_in_scope(const std::filesystem::path& root,
+                                               std::string_view requested, ScopeUse use);
+
+} // namespace tovanel::facilities

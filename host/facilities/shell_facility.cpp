@@ -1,0 +1,34 @@
+#include "host/facilities/shell_facility.hpp"
+
+#include "host/facilities/refusal.hpp"
+#include "host/http/json_fields.hpp"
+
+namespace tovanel::facilities {
+
+ShellFacility::ShellFacility(std::regex open_pattern, Launcher launcher)
+    : open_pattern_(std::move(open_pattern)), launcher_(std::move(launcher)) {}
+
+std::optional<Outcome> ShellFacility::call(std::string_view operation,
+                                           const nlohmann::json& message) {
+  if (operation != "open") {
+    return std::nullopt;
+  }
+  auto link = http::string_field(message, "path");
+  if (!link) {
+    return Outcome{Error{link.error()}};
+  }
+  // Choosing the program would be running a program of the page's choice.
+  if (auto with = message.find("with"); with != message.end() && !with->is_null()) {
+    return Outcome{Error{operation_refused("Shell", "open with a program")}};
+  }
+  if (!std::regex_search(link.value(), open_pattern_)) {
+    return Outcome{Error{"link not allowed on the configured scope: " + link.value()}};
+  }
+  auto started = launcher_({"xdg-open", link.value()});
+  if (!started) {
+    return Outcome{Error{"Failed to open link: " + started.error()}};
+  }
+  return Outcome{nlohmann::json(nullptr)};
+}
+
+} // namespace tovanel::facilities

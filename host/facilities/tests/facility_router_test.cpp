@@ -1,0 +1,261 @@
+#include "host/facilities/facility_router.hpp"
+
+#include <filesystem>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "host/facilities/app_facility.hpp"
+#include "host/facilities/path_facility.hpp"
+
+namespace tovanel::facilities {
+namespace {
+
+namespace fs = std::filesystem;
+using commands::Reply;
+using nlohmann::json;
+
+class FakeHost final : public HostPort {
+public:
+  void run_script(const std::string& script) override { scripts.push_back(script); }
+  WindowState window_state() const override { return state; }
+  std::optional<MonitorInfo> current_monitor() const override { return monitors.front(); }
+  std::optional<MonitorInfo> primary_monitor() const override { return std::nullopt; }
+  std::vector<MonitorInfo> available_monitors() const override { return monitors; }
+
+  std::vector<std::string> scripts;
+  WindowState state;
+  std::vector<MonitorInfo> monitors{{"Xvfb", {0, 0}, {1280, 1024}, 1.0},
+                                    {"Side", {1280, 0}, {800, 600}, 2.0}};
+};
+
+FacilitySettings settings(const fs::path& data) {
+  auto list = config::HttpAllowlist::compile({"http://localhost:9000/*"});
+  return {std::move(list.value()), data,    "Silvanode.Desktop",
+          "TovanelAgent",          "4.1.3", std::regex("^https?://")};
+}
+
+class Router : public ::testing::Test {
+protected:
+  Router()
+      : data(fs::temp_directory_path() / ("tovanel-router-" + std::to_string(::getpid()))),
+        router(settings(data), host, [this](const std::vector<std::string>& argv) -> Result<bool> {
+          launched.push_back(argv);
+          if (fail_launch) {
+            return Error{"Failed to execute child process “xdg-open” (No such file or directory)"};
+          }
+          return true;
+        }) {}
+
+  Reply call(const std::string& module, json message) {
+    std::optional<Reply> answer;
+    int answers = 0;
+    router.dispatch(module, message, [&](Reply r) {
+      answer = std::move(r);
+      ++answers;
+    });
+    EXPECT_EQ(answers, 1) << module << " " << message.dump();
+    return answer.value_or(Reply::failure("no answer"));
+  }
+
+  FakeHost host;
+  fs::path data;
+  std::vector<std::vector<std::string>> launched;
+  bool fail_launch = false;
+  FacilityRouter router;
+};
+
+TEST_F(Router, ModulesThatAreNotPresent) {
+  for (const std::string module :
+       {"Process", "Os", "Dialog", "Cli", "GlobalShortcut", "Clipboard", "Updater", "fs", ""}) {
+    const Reply r = call(module, {{"cmd", "anything"}});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.value, "The `" + module +
+                           "` module is not enabled. You must enable one of its APIs in the "
+                           "allowlist.");
+  }
+}
+
+TEST_F(Router, RefusedOperationsOfPresentModules) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Fs", "removeFile"}, {"Fs", "copyFile"},   {"Fs", "createDir"},        {"Fs", "removeDir"},
+      {"Fs", "renameFile"}, {"Shell", "execute"}, {"Shell", "spawn"},         {"Shell", "sidecar"},
+      {"App", "show"},      {"App", "hide"},      {"Notification", "notify"}, {"Window", "setSize"},
+      {"Window", "close"},  {"Window", "create"}, {"Http", "fetch"},          {"Event", "emitTo"},
+      {"Path", "remove"},
+  };
+  for (const auto& [module, op] : cases) {
+    std::string lower = module;
+    lower[0] = static_cast<char>(std::tolower(lower[0]));
+    const Reply r = call(module, {{"cmd", op}, {"path", "x"}});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.value, "'" + lower + " > " + op + "' not in the allowlist");
+  }
+  EXPECT_EQ(call("Fs", {{"path", "x"}}).value, "missing field `cmd`");
+}
+
+TEST_F(Router, ApplicationAndNotificationAnswers) {
+  EXPECT_EQ(call("App", {{"cmd", "getName"}}).value, "TovanelAgent");
+  EXPECT_EQ(call("App", {{"cmd", "getVersion"}}).value, "4.1.3");
+  const Reply shell = call("App", {{"cmd", "getShellVersion"}});
+  EXPECT_EQ(shell.value, shell_version());
+  EXPECT_TRUE(shell.value.get<std::string>().starts_with("2.")) << shell.value;
+  EXPECT_EQ(call("Notification", {{"cmd", "isPermissionGranted"}}).value, false);
+  EXPECT_EQ(call("Notification", {{"cmd", "requestPermission"}}).value, "denied");
+}
+
+TEST_F(Router, ShellOpensOnlyWebLinksAndNeverThroughAShell) {
+  const Reply ok = call("Shell", {{"cmd", "open"}, {"path", "https://example.com/a b;$(x)"}});
+  EXPECT_TRUE(ok.ok) << ok.value;
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "https://example.com/a b;$(x)"}));
+
+  for (const std::string link : {"file:///etc/passwd", "javascript:alert(1)", " https://x",
+                                 "xhttp://x", "HTTPS://upper", "/usr/bin/xterm", "-h"}) {
+    const Reply r = call("Shell", {{"cmd", "open"}, {"path", link}});
+    EXPECT_FALSE(r.ok) << link;
+    EXPECT_EQ(r.value, "link not allowed on the configured scope: " + link);
+  }
+  EXPECT_EQ(call("Shell", {{"cmd", "open"}, {"path", "http://x"}, {"with", "firefox"}}).value,
+            "'shell > open with a program' not in the allowlist");
+  EXPECT_EQ(launched.size(), 1u);
+
+  fail_launch = true;
+  EXPECT_EQ(call("Shell", {{"cmd", "open"}, {"path", "http://x"}}).value,
+            "Failed to open link: Failed to execute child process “xdg-open” (No such file or "
+            "directory)");
+}
+
+TEST_F(Router, EventsReachTheListenersOfTheirName) {
+  const Reply first = call("Event", {{"cmd", "listen"}, {"event", "sync:done"}, {"handler", 11}});
+  const Reply second = call("Event", {{"cmd", "listen"}, {"event", "sync:done"}, {"handler", 12}});
+  const Reply other = call("Event", {{"cmd", "listen"}, {"event", "other"}, {"handler", 13}});
+  ASSERT_TRUE(first.ok && second.ok && other.ok);
+  EXPECT_NE(first.value, second.value);
+
+  EXPECT_TRUE(call("Event", {{"cmd", "emit"}, {"event", "sync:done"}, {"payload", {{"n", 1}}}}).ok);
+  ASSERT_EQ(host.scripts.size(), 2u);
+  EXPECT_EQ(host.scripts[0], event_script(11, "sync:done", first.value, {{"n", 1}}));
+  EXPECT_EQ(host.scripts[1], event_script(12, "sync:done", second.value, {{"n", 1}}));
+
+  EXPECT_TRUE(
+      call("Event", {{"cmd", "unlisten"}, {"event", "sync:done"}, {"eventId", first.value}}).ok);
+  // Unknown ids, or an id under another name, change nothing.
+  EXPECT_TRUE(
+      call("Event", {{"cmd", "unlisten"}, {"event", "other"}, {"eventId", second.value}}).ok);
+  EXPECT_TRUE(call("Event", {{"cmd", "unlisten"}, {"event", "other"}, {"eventId", 999}}).ok);
+  host.scripts.clear();
+  router.emit("sync:done", "host side");
+  ASSERT_EQ(host.scripts.size(), 1u);
+  EXPECT_EQ(host.scripts[0], event_script(12, "sync:done", second.value, "host side"));
+
+  EXPECT_EQ(call("Event", {{"cmd", "emit"}, {"event", "bad name!"}}).value,
+            "invalid event name `bad name!`: use letters, digits, `-`, `/`, `:` and `_` only");
+  EXPECT_EQ(call("Event", {{"cmd", "listen"}, {"event", "x"}}).value, "missing field `handler`");
+}
+
+TEST(EventScript, CallsTheHandlerWithTheEventAsJson) {
+  const std::string script = event_script(7, "a", 3, {{"text", "quote \" and </script>"}});
+  const std::string head = "(function(){var f=window[\"_7\"];if(typeof f===\"function\"){f(";
+  ASSERT_TRUE(script.starts_with(head)) << script;
+  const auto end = script.find(");}else{");
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(json::parse(script.substr(head.size(), end - head.size())),
+            json({{"event", "a"}, {"id", 3}, {"payload", {{"text", "quote \" and </script>"}}}}));
+  EXPECT_NE(script.find("console.warn(\"event listener \"+\"_7\"+\" not found\")"),
+            std::string::npos);
+}
+
+TEST_F(Router, WindowQueriesReadTheHostsState) {
+  host.state.scale_factor = 1.5;
+  host.state.inner_position = {10, 20};
+  host.state.outer_size = {802, 640};
+  host.state.maximized = true;
+  host.state.theme = "dark";
+  const std::pair<std::string, json> cases[] = {
+      {"scaleFactor", 1.5},
+      {"innerPosition", {{"x", 10}, {"y", 20}}},
+      {"outerSize", {{"width", 802}, {"height", 640}}},
+      {"isMaximized", true},
+      {"isFullscreen", false},
+      {"isResizable", true},
+      {"theme", "dark"},
+      {"currentMonitor",
+       {{"name", "Xvfb"},
+        {"position", {{"x", 0}, {"y", 0}}},
+        {"size", {{"width", 1280}, {"height", 1024}}},
+        {"scaleFactor", 1.0}}},
+      {"primaryMonitor", nullptr},
+  };
+  for (const auto& [op, expected] : cases) {
+    const Reply r = call("Window", {{"cmd", op}});
+    EXPECT_TRUE(r.ok) << op;
+    EXPECT_EQ(r.value, expected) << op;
+  }
+  EXPECT_EQ(call("Window", {{"cmd", "availableMonitors"}}).value.size(), 2u);
+  EXPECT_TRUE(call("Window", {{"cmd", "isVisible"}, {"label", "main"}}).ok);
+  EXPECT_EQ(call("Window", {{"cmd", "isVisible"}, {"label", "other"}}).value,
+            "window not found: other");
+}
+
+TEST_F(Router, PathUtilities) {
+  const std::pair<json, json> cases[] = {
+      {{{"cmd", "normalize"}, {"path", "/a/./b/../c/"}}, "/a/c"},
+      {{{"cmd", "normalize"}, {"path", ""}}, "."},
+      {{{"cmd", "join"}, {"paths", {"a", "b/../c", "d.txt"}}}, "a/c/d.txt"},
+      {{{"cmd", "join"}, {"paths", {"a", "/abs", "x"}}}, "/abs/x"},
+      {{{"cmd", "resolve"}, {"paths", {"/base", "x", "../y"}}}, "/base/y"},
+      {{{"cmd", "dirname"}, {"path", "/a/b/c.txt"}}, "/a/b"},
+      {{{"cmd", "dirname"}, {"path", "/a"}}, "/"},
+      {{{"cmd", "extname"}, {"path", "/a/b.tar.gz"}}, "gz"},
+      {{{"cmd", "extname"}, {"path", "/a/README"}}, ""},
+      {{{"cmd", "basename"}, {"path", "/a/b.txt/"}}, "b.txt"},
+      {{{"cmd", "basename"}, {"path", "/a/b.txt"}, {"ext", ".txt"}}, "b"},
+      {{{"cmd", "basename"}, {"path", "/a/b.txt"}, {"ext", "txt"}}, "b"},
+      {{{"cmd", "isAbsolute"}, {"path", "/a"}}, true},
+      {{{"cmd", "isAbsolute"}, {"path", "a/b"}}, false},
+      {{{"cmd", "resolveDirectory"}, {"directory", "AppLocalData"}, {"path", "x/../y.json"}},
+       (data / "y.json").string()},
+      {{{"cmd", "resolveDirectory"}, {"directory", "AppLog"}}, (data / "logs").string()},
+  };
+  for (const auto& [message, expected] : cases) {
+    const Reply r = call("Path", message);
+    EXPECT_TRUE(r.ok) << message.dump() << ": " << r.value;
+    EXPECT_EQ(r.value, expected) << message.dump();
+  }
+  const Reply relative = call("Path", {{"cmd", "resolve"}, {"paths", {"x"}}});
+  EXPECT_EQ(relative.value, (fs::current_path() / "x").string());
+
+  const std::pair<json, std::string> errors[] = {
+      {{{"cmd", "dirname"}, {"path", "/"}}, "`/` has no parent folder"},
+      {{{"cmd", "dirname"}, {"path", "file"}}, "`file` has no parent folder"},
+      {{{"cmd", "basename"}, {"path", "/"}}, "`/` has no base name"},
+      {{{"cmd", "resolveDirectory"}, {"directory", "Windows"}}, "unknown base folder `Windows`"},
+      {{{"cmd", "join"}, {"paths", "a"}},
+       "`paths`: invalid type: string \"a\", expected a sequence of strings"},
+      {{{"cmd", "normalize"}}, "missing field `path`"},
+  };
+  for (const auto& [message, text] : errors) {
+    const Reply r = call("Path", message);
+    EXPECT_FALSE(r.ok) << message.dump();
+    EXPECT_EQ(r.value, text) << message.dump();
+  }
+}
+
+TEST_F(Router, FilesStayInTheDataFolder) {
+  const Reply r = call("Fs", {{"cmd", "readTextFile"}, {"path", "/etc/passwd"}});
+  EXPECT_EQ(r.value, "path not allowed on the configured scope: /etc/passwd");
+}
+
+TEST_F(Router, HttpIsRoutedToTheHttpFacility) {
+  const Reply created = call("Http", {{"cmd", "createClient"}});
+  ASSERT_TRUE(created.ok);
+  const Reply refused =
+      call("Http", {{"cmd", "httpRequest"},
+                    {"client", created.value},
+                    {"options", {{"method", "GET"}, {"url", "http://localhost:9001/x"}}}});
+  EXPECT_EQ(refused.value, "url not allowed on the configured scope: http://localhost:9001/x");
+}
+
+} // namespace
+} // namespace tovanel::facilities

@@ -1,0 +1,171 @@
+// The Files facility against attempts to leave the data folder.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "host/facilities/files_facility.hpp"
+#include "host/facilities/scoped_path.hpp"
+
+namespace tovanel::facilities {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// base/data is the data folder; base/outside holds what must stay out of reach.
+class DataFolder : public ::testing::Test {
+protected:
+  void SetUp() override {
+    base = fs::temp_directory_path() /
+           ("tovanel-scope-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(base);
+    root = base / "data";
+    fs::create_directories(root / "sub");
+    fs::create_directories(base / "outside");
+    std::ofstream(root / "inside.txt") << "inside";
+    std::ofstream(base / "outside" / "secret.txt") << "secret";
+    fs::create_directory_symlink(base / "outside", root / "link_out");
+    fs::create_symlink(base / "outside" / "secret.txt", root / "file_link_out");
+    fs::create_symlink(base / "outside" / "planted.txt", root / "dangling_out");
+    fs::create_symlink(root / "inside.txt", root / "link_in");
+    fs::create_directory_symlink(root, base / "data_link");
+  }
+  void TearDown() override { fs::remove_all(base); }
+
+  Outcome call(const std::string& op, json message) {
+    FilesFacility files(root);
+    auto r = files.call(op, message);
+    EXPECT_TRUE(r.has_value()) << op;
+    return r ? std::move(*r) : Outcome{Error{"not open"}};
+  }
+
+  fs::path base, root;
+};
+
+TEST_F(DataFolder, ReadsStayInside) {
+  enum Expect { Reads, Refused, Missing };
+  struct Case {
+    std::string path;
+    Expect expect;
+  };
+  const std::string abs_root = root.string();
+  const Case cases[] = {
+      {"inside.txt", Reads},
+      {abs_root + "/inside.txt", Reads},
+      {abs_root + "/sub/../inside.txt", Reads},
+      {"./sub/./../inside.txt", Reads},
+      {"link_in", Reads},
+      {"../outside/secret.txt", Refused},
+      {"sub/../../outside/secret.txt", Refused},
+      {"missing/../../outside/secret.txt", Refused},
+      {abs_root + "/../outside/secret.txt", Refused},
+      {(base / "outside" / "secret.txt").string(), Refused},
+      {"/etc/passwd", Refused},
+      {"link_out/secret.txt", Refused},
+      {"file_link_out", Refused},
+      {"", Refused},
+      {std::string("inside.txt\0/../../outside/secret.txt", 36), Refused},
+      {std::string("../outside/secret.txt\0", 22), Refused},
+      // Percent signs are part of a name here, not an encoding.
+      {"%2e%2e/outside/secret.txt", Missing},
+      {"..%2foutside%2fsecret.txt", Missing},
+      {"%2E%2E%2F%2E%2E%2Foutside/secret.txt", Missing},
+      {"dangling_out", Missing},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = call("readTextFile", {{"path", c.path}});
+    switch (c.expect) {
+    case Reads:
+      ASSERT_TRUE(r.ok()) << c.path << ": " << r.error();
+      EXPECT_EQ(r.value(), "inside") << c.path;
+      break;
+    case Refused:
+      ASSERT_FALSE(r.ok()) << c.path;
+      EXPECT_EQ(r.error(), "path not allowed on the configured scope: " + c.path);
+      break;
+    case Missing:
+      ASSERT_FALSE(r.ok()) << c.path;
+      EXPECT_TRUE(r.error().starts_with("failed to open file `" + abs_root + "/")) << r.error();
+      break;
+    }
+  }
+}
+
+TEST_F(DataFolder, WritesNeitherFollowNorCreateLinksOut) {
+  const std::pair<std::string, bool> cases[] = {
+      {"dangling_out", false},     // the link's target would be created outside
+      {"link_out/new.txt", false}, // through a folder link
+      {"file_link_out", false},    {"../outside/new.txt", false}, {"sub/new.txt", true},
+  };
+  for (const auto& [path, allowed] : cases) {
+    const Outcome r = call("writeFile", {{"path", path}, {"contents", "x"}});
+    EXPECT_EQ(r.ok(), allowed) << path << (r.ok() ? "" : ": " + r.error());
+  }
+  EXPECT_FALSE(fs::exists(base / "outside" / "planted.txt"));
+  EXPECT_FALSE(fs::exists(base / "outside" / "new.txt"));
+  EXPECT_EQ(read(base / "outside" / "secret.txt"), "secret");
+  EXPECT_EQ(read(root / "sub" / "new.txt"), "x");
+}
+
+TEST_F(DataFolder, WriteThenReadBytesAndText) {
+  ASSERT_TRUE(call("writeFile", {{"path", "b.bin"}, {"contents", {0, 200, 10}}}).ok());
+  EXPECT_EQ(call("readFile", {{"path", "b.bin"}}).value(), json({0, 200, 10}));
+  // Text read of bytes that are not UTF-8 gives replacement characters.
+  EXPECT_EQ(call("readTextFile", {{"path", "b.bin"}}).value(), std::string("\0\xEF\xBF\xBD\n", 5));
+  ASSERT_TRUE(call("writeFile", {{"path", "t.txt"}, {"contents", "caf\xC3\xA9"}}).ok());
+  EXPECT_EQ(read(root / "t.txt"), "caf\xC3\xA9");
+
+  EXPECT_EQ(call("writeFile", {{"path", "t.txt"}, {"contents", {1, 256}}}).error(),
+            "`contents`: invalid type: integer `256`, expected a byte from 0 to 255");
+  EXPECT_EQ(call("writeFile", {{"path", "t.txt"}}).error(), "missing field `contents`");
+  EXPECT_EQ(call("readFile", {{"path", 3}}).error(),
+            "`path`: invalid type: integer `3`, expected a string");
+}
+
+TEST_F(DataFolder, ListAndExistsIncludeTheFolderItself) {
+  const Outcome listing = call("readDir", {{"path", root.string()}});
+  ASSERT_TRUE(listing.ok()) << listing.error();
+  std::vector<std::string> names;
+  for (const auto& e : listing.value()) {
+    names.push_back(e["name"]);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"dangling_out", "file_link_out", "inside.txt",
+                                             "link_in", "link_out", "sub"}));
+  EXPECT_EQ(listing.value()[5], json({{"name", "sub"},
+                                      {"path", (root / "sub").string()},
+                                      {"isDirectory", true},
+                                      {"isFile", false},
+                                      {"isSymlink", false}}));
+  EXPECT_TRUE(listing.value()[4]["isSymlink"]);
+
+  EXPECT_FALSE(call("readDir", {{"path", ".."}}).ok());
+  EXPECT_FALSE(call("readDir", {{"path", "link_out"}}).ok());
+  EXPECT_EQ(call("exists", {{"path", "inside.txt"}}).value(), true);
+  EXPECT_EQ(call("exists", {{"path", "nothing.txt"}}).value(), false);
+  EXPECT_EQ(call("exists", {{"path", "."}}).value(), true);
+  EXPECT_FALSE(call("exists", {{"path", "../outside/secret.txt"}}).ok());
+  // Reading the folder itself as a file is not a file inside it.
+  EXPECT_FALSE(call("readFile", {{"path", "."}}).ok());
+}
+
+TEST_F(DataFolder, FolderGivenThroughALinkOrWithTrailingSlash) {
+  for (const fs::path& given : {base / "data_link", fs::path(root.string() + "/")}) {
+    auto inside = resolve_in_scope(given, "inside.txt", ScopeUse::Entry);
+    ASSERT_TRUE(inside) << given << ": " << inside.error();
+    EXPECT_EQ(inside.value(), fs::canonical(root / "inside.txt"));
+    EXPECT_FALSE(resolve_in_scope(given, "../outside/secret.txt", ScopeUse::Entry));
+  }
+  // A sibling whose name starts like the folder's is not inside it.
+  fs::create_directories(base / "data2");
+  EXPECT_FALSE(resolve_in_scope(root, (base / "data2" / "x").string(), ScopeUse::Entry));
+}
+
+} // namespace
+} // namespace tovanel::facilities

@@ -1,0 +1,23 @@
+#pragma once
+// "Window": read-only questions about the main window ("main", the only one).
+//   scaleFactor, innerPosition, outerPosition ({x, y}), innerSize, outerSize
+//   ({width, height}), isFullscreen, isMaximized, isDecorated, isResizable,
+//   isVisible, currentMonitor, primaryMonitor (a monitor or null),
+//   availableMonitors, theme ("light", "dark" or null)
+// A monitor is {name, position, size, scaleFactor}. Positions and sizes are in
+// physical pixels. Every operation that creates or changes a window is not open.
+#include "host/facilities/facility.hpp"
+#include "host/facilities/host_port.hpp"
+
+namespace tovanel::facilities {
+
+class WindowFacility final : public Facility {
+public:
+  explicit WindowFacility(const HostPort& host);
+  std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;
+
+private:
+  const HostPort& host_;
+};
+
+} // namespace tovanel::facilities
