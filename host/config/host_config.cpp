@@ -1,0 +1,116 @@
+#include "host/config/host_config.hpp"
+
+#include <algorithm>
+
+#include "host/config/window_icon.hpp"
+
+namespace tovanel::config {
+namespace {
+
+Identity console_identity() {
+  Identity id;
+  id.product_name = "TovanelAgent";
+  id.bundle_identifier = "Silvanode.Desktop";
+  id.icon_files = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                   "icons/icon.icns", "icons/icon.ico"};
+  return id;
+}
+
+MainWindowConfig console_main_window() {
+  MainWindowConfig w;
+  w.label = "main";
+  w.title = "Pos Tovanel Agent";
+  w.start_page = "index.html";
+  w.width = 800;
+  w.height = 600;
+  const auto icon = default_window_icon();
+  w.icon = {kWindowIconSize, kWindowIconSize, std::span<const std::uint8_t>(icon)};
+  return w;
+}
+
+// The names are those of the command channel's facility messages.
+std::vector<FacilityAccess> console_facilities() {
+  return {
+      // The scope of Http is `HostConfig::http_allowlist`.
+      {"Http", {"createClient", "httpRequest", "dropClient"}, {}, std::nullopt},
+      {"Fs",
+       {"readFile", "readTextFile", "writeFile", "readDir", "exists"},
+       {"copyFile", "createDir", "removeDir", "removeFile", "renameFile"},
+       "$APPLOCALDATA/*"},
+      {"Path",
+       {"resolveDirectory", "resolve", "normalize", "join", "dirname", "extname", "basename",
+        "isAbsolute"},
+       {},
+       std::nullopt},
+      {"Shell", {"open"}, {"execute", "sidecar"}, std::nullopt},
+      {"App", {"getName", "getVersion", "getShellVersion"}, {"show", "hide"}, std::nullopt},
+      {"Event", {"listen", "unlisten", "emit"}, {}, std::nullopt},
+      {"Notification",
+       {"isPermissionGranted", "requestPermission"},
+       {"sendNotification"},
+       std::nullopt},
+      {"Window",
+       {"scaleFactor", "innerPosition", "outerPosition", "innerSize", "outerSize", "isFullscreen",
+        "isMaximized", "isDecorated", "isResizable", "isVisible", "currentMonitor",
+        "primaryMonitor", "availableMonitors", "theme"},
+       {"createWebview", "setSize", "setPosition", "setTitle", "setFocus", "setCursorIcon",
+        "setIcon", "print", "close", "maximize", "minimize", "setFullscreen", "show", "hide"},
+       std::nullopt},
+  };
+}
+
+} // namespace
+
+const FacilityAccess* HostConfig::facility(std::string_view module) const {
+  const auto it = std::find_if(facilities.begin(), facilities.end(),
+                               [module](const FacilityAccess& f) { return f.module == module; });
+  return it == facilities.end() ? nullptr : &*it;
+}
+
+ConfigTexts console_config_texts() {
+  return {"4.1.3",
+          "^https?://",
+          {"http://localhost:9002/*", "http://localhost:9000/*", "http://localhost:9003/*",
+           "http://**/", "http://*.*.*.*/*"}};
+}
+
+Result<HostConfig> build_host_config(const ConfigTexts& texts, Platform platform,
+                                     const EnvironmentLookup& environment) {
+  auto version = parse_semantic_version(texts.version);
+  if (!version)
+    return Error{version.error()};
+
+  std::regex shell_open;
+  try {
+    shell_open = std::regex(texts.shell_open_pattern, std::regex::ECMAScript);
+  } catch (const std::regex_error& e) {
+    return Error{"the shell-open pattern `" + texts.shell_open_pattern +
+                 "` is not a valid regular expression: " + e.what()};
+  }
+
+  auto allowlist = HttpAllowlist::compile(texts.http_allowlist);
+  if (!allowlist)
+    return Error{allowlist.error()};
+
+  Identity identity = console_identity();
+  auto folder = local_data_folder(platform, environment, identity.bundle_identifier);
+  if (!folder)
+    return Error{folder.error()};
+
+  identity.version_text = texts.version;
+  identity.version = std::move(version.value());
+  return HostConfig{
+      std::move(identity),
+      console_main_window(),
+      PageSecurity{},
+      console_facilities(),
+      {"Process", "Os", "Dialog", "Cli", "GlobalShortcut", "Clipboard"},
+      texts.shell_open_pattern,
+      std::move(shell_open),
+      std::move(allowlist.value()),
+      BuildSettings{"ui/build", "http://localhost:1420/", true},
+      DataFolders{folder.value(), folder.value()},
+  };
+}
+
+} // namespace tovanel::config

@@ -1,0 +1,114 @@
+#pragma once
+// Every setting of the host, fixed when the program is built and assembled
+// into one read-only record at start-up.
+#include <cstdint>
+#include <optional>
+#include <regex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/common/result.hpp"
+#include "host/config/data_folders.hpp"
+#include "host/config/http_allowlist.hpp"
+#include "host/config/semantic_version.hpp"
+
+namespace tovanel::config {
+
+struct Identity {
+  std::string product_name;      // "TovanelAgent"
+  std::string version_text;      // "4.1.3"
+  SemanticVersion version;       // parsed from version_text
+  std::string bundle_identifier; // "Silvanode.Desktop": names the data folders
+  std::vector<std::string> icon_files;
+};
+
+struct WindowIcon {
+  int width = 0;
+  int height = 0;
+  std::span<const std::uint8_t> rgba; // 4 bytes a pixel, rows top to bottom
+};
+
+struct MainWindowConfig {
+  std::string label;
+  std::string title;
+  std::string start_page; // key of the embedded files, without the leading "/"
+  int width = 0;          // inner size, logical pixels
+  int height = 0;
+  bool centred = false; // no position given: the system places the window
+  bool resizable = true;
+  bool fullscreen = false;
+  bool maximised = false;
+  bool visible = true;
+  bool decorated = true;
+  bool always_on_top = false;
+  bool in_taskbar = true;
+  bool transparent = false;
+  bool takes_focus = true;
+  bool host_handles_file_drops = true;   // dropped files never reach the page
+  std::optional<std::string> theme;      // none: follows the system
+  std::optional<std::string> user_agent; // none: the web view's own
+  WindowIcon icon;
+};
+
+struct PageSecurity {
+  std::optional<std::string> content_security_policy; // none: no policy is added
+  bool freeze_prototype = false;
+  bool inject_global_object = false;
+};
+
+/// One facility of the page: what it may call and where. A module that is
+/// not in the table is not present at all.
+struct FacilityAccess {
+  std::string module;               // as named on the command channel
+  std::vector<std::string> open;    // operations the page may call
+  std::vector<std::string> refused; // operations answered with a refusal
+  std::optional<std::string> scope; // e.g. "$APPLOCALDATA/*"
+};
+
+struct BuildSettings {
+  std::string frontend_dist;   // where the interface build output is taken from
+  std::string dev_url;         // development builds only: the interface's dev server
+  bool embedded_assets = true; // this program always serves the embedded files
+};
+
+struct DataFolders {
+  std::string app_local_data; // $APPLOCALDATA: the Files scope
+  std::string web_view_data;  // the web view's profile (local storage with "baseUrl")
+};
+
+struct HostConfig {
+  Identity identity;
+  MainWindowConfig main_window;
+  PageSecurity security;
+  std::vector<FacilityAccess> facilities;
+  std::vector<std::string> absent_modules; // answered "module is not enabled"
+  std::string shell_open_pattern_text;     // "^https?://"
+  std::regex shell_open_pattern;
+  HttpAllowlist http_allowlist;
+  BuildSettings build;
+  DataFolders data_folders;
+
+  /// The facility of that module name, or nullptr when it is not present.
+  const FacilityAccess* facility(std::string_view module) const;
+};
+
+/// The texts of the build that must parse before the host can start.
+struct ConfigTexts {
+  std::string version;
+  std::string shell_open_pattern;
+  std::vector<std::string> http_allowlist;
+};
+
+/// The console's own texts: version "4.1.3", "^https?://" and the five
+/// allowlist patterns.
+ConfigTexts console_config_texts();
+
+/// Assembles the configuration. Fails with the text of the first value that
+/// does not parse: the version, the shell-open pattern, an allowlist pattern
+/// (URL or glob) or the data folder.
+Result<HostConfig> build_host_config(const ConfigTexts& texts = console_config_texts(),
+                                     Platform platform = build_platform(),
+                                     const EnvironmentLookup& environment = process_environment);
+
+} // namespace tovanel::config
