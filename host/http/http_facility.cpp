@@ -62,7 +62,9 @@ void HttpFacility::drop_client(const nlohmann::json& message, const commands::Re
 Result<std::string> HttpFacility::admit(std::string_view url) const {
   auto canonical = config::canonical_url(url);
   if (!canonical) {
-    return canonical;
+    std::string text = "redirect to an invalid URL `";
+    text.append(url).append("`: ").append(canonical.error());
+    return Error{network_error(text)};
   }
   if (!allowlist_.admits(canonical.value())) {
     return Error{"url not allowed on the configured scope: " + canonical.value()};

@@ -3,9 +3,12 @@
 //
 // Operations (the `cmd` of the facility's message):
 //   "createClient"  options?: {maxRedirections?, connectTimeout?, readTimeout?}  -> handle
+//                   (the limits in seconds; the interface passes none: 5 redirects, 30 s, 30 s)
 //   "httpRequest"   client: handle, options: request options                    -> response record
 //   "dropClient"    client: handle                                              -> null
 //
+// The allowlist is checked for the requested URL and again for every redirect
+// target, so a redirect cannot lead a request off the list.
 // Requests run on a bounded pool of background threads and are answered from
 // there, so answers may come back in another order than the calls.
 #include <atomic>
@@ -43,6 +46,7 @@ private:
   void drop_client(const nlohmann::json& message, const commands::ReplyFn& reply);
   void request(const nlohmann::json& message, commands::ReplyFn reply);
   commands::Reply perform(const RequestOptions& options, const ClientSettings& settings) const;
+  /// The canonical text of a redirect target that may be contacted, or the refusal.
   Result<std::string> admit(std::string_view url) const;
 
   const config::HttpAllowlist allowlist_;
