@@ -21,6 +21,17 @@ namespace {
 
 const fs::path kSource = TOVANEL_SOURCE_DIR;
 
+// The console's own configuration, independent of this process's environment.
+tovanel::Result<tovanel::config::HostConfig> console_config() {
+  return tovanel::config::build_host_config(
+      tovanel::config::console_config_texts(), tovanel::config::Platform::Linux,
+      [](std::string_view name) -> std::optional<std::string> {
+        if (name == "HOME")
+          return "/home/ops";
+        return std::nullopt;
+      });
+}
+
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -73,7 +84,7 @@ std::vector<IcoImage> read_ico(const std::string& ico) {
 }
 
 TEST(IconFiles, EveryNamedIconExistsWithItsSize) {
-  const auto config = tovanel::config::build_host_config();
+  const auto config = console_config();
   ASSERT_TRUE(config.ok()) << config.error();
   for (const auto& name : config.value().identity.icon_files)
     EXPECT_TRUE(fs::is_regular_file(kSource / name)) << name;
@@ -184,7 +195,7 @@ TEST(WindowsResources, ManifestAsksForCommonControlsSix) {
 }
 
 TEST(WindowsResources, ResourceScriptNamesTheBuildVersionAndItsFiles) {
-  const auto config = tovanel::config::build_host_config();
+  const auto config = console_config();
   ASSERT_TRUE(config.ok()) << config.error();
   const auto& v = config.value().identity.version;
   EXPECT_EQ(config.value().identity.version_text, TOVANEL_PROJECT_VERSION);
