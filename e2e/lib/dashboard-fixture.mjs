@@ -32,8 +32,8 @@ export async function startConsole({ bridgeEnv = {}, simArgs = [] } = {}) {
     async reset() {
       await Promise.all(pages.splice(0).map((p) => p.close()));
       await sim.control('reset', {});
-      await sim.control('hub/reset', {});
       await sim.control('hub/drop', {});
+      await sim.control('hub/reset', {}); // also forgets the dropped connections
     },
     async stop() {
       await browser.close();

@@ -94,8 +94,11 @@ describe('what the record decides', () => {
     assert.equal(cards.length, 4);
     for (const card of cards) {
       assert.deepEqual(
-        card.split('\n').map((l) => l.replace(/\s+/g, '')),
-        ['—', 'Last—', 'Next—'],
+        card
+          .split('\n')
+          .map((l) => l.trim())
+          .filter(Boolean),
+        ['—', 'Last', '—', 'Next', '—'],
         card,
       );
     }

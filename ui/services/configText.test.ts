@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { isJsonObject, NO_VALUE, readableKey, shownText, valueText } from './configText';
+import {
+  isJsonObject,
+  NO_VALUE,
+  readableKey,
+  shownText,
+  valueText,
+  wordsCapitalised,
+} from './configText';
 
 describe('readableKey', () => {
   it.each([
@@ -67,5 +74,18 @@ describe('shownText', () => {
     [false, 'false'],
   ])('%j -> %j', (value, text) => {
     expect(shownText(value)).toBe(text);
+  });
+});
+
+describe('wordsCapitalised', () => {
+  it.each([
+    ['config sync', 'Config Sync'],
+    ["86'd items", "86'd Items"],
+    ['menu  sync\tnow', 'Menu  Sync\tNow'],
+    ['élan vital', 'Élan Vital'],
+    ['ALREADY Upper', 'ALREADY Upper'],
+    ['', ''],
+  ])('%j -> %j', (text, shown) => {
+    expect(wordsCapitalised(text)).toBe(shown);
   });
 });

@@ -38,3 +38,11 @@ export const NO_VALUE = '—';
 export function shownText(value: unknown): string {
   return value === undefined || value === null ? NO_VALUE : valueText(value);
 }
+
+/** Each blank-separated word with its first character in upper case: "86'd items" -> "86'd Items". */
+export function wordsCapitalised(text: string): string {
+  return text.replace(
+    /(^|\s)(\S)/g,
+    (_, blank: string, first: string) => blank + first.toUpperCase(),
+  );
+}
