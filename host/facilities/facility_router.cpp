@@ -1,6 +1,8 @@
 #include "host/facilities/facility_router.hpp"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 
 #include "host/facilities/app_facility.hpp"
 #include "host/facilities/files_facility.hpp"
@@ -14,33 +16,34 @@ namespace tovanel::facilities {
 
 using commands::Reply;
 
-FacilityRouter::FacilityRouter(FacilitySettings settings, HostPort& host, Launcher launcher) {
+FacilityRouter::FacilityRouter(const config::HostConfig& config, HostPort& host, Launcher launcher)
+    : access_(config.facilities) {
+  const std::filesystem::path data_folder = config.data_folders.app_local_data;
+  const config::Identity& id = config.identity;
   auto events = std::make_unique<EventFacility>(host);
   events_ = events.get();
   facilities_.emplace("Event", std::move(events));
-  facilities_.emplace("Fs", std::make_unique<FilesFacility>(settings.data_folder));
-  facilities_.emplace("Path", std::make_unique<PathFacility>(
-                                  BaseFolders{settings.data_folder, settings.bundle_identifier}));
+  facilities_.emplace("Fs", std::make_unique<FilesFacility>(data_folder));
   facilities_.emplace(
-      "Shell", std::make_unique<ShellFacility>(settings.shell_open_pattern, std::move(launcher)));
+      "Path", std::make_unique<PathFacility>(BaseFolders{data_folder, id.bundle_identifier}));
   facilities_.emplace(
-      "App", std::make_unique<AppFacility>(AppIdentity{settings.product_name, settings.version}));
+      "Shell", std::make_unique<ShellFacility>(config.shell_open_pattern, std::move(launcher)));
+  facilities_.emplace("App",
+                      std::make_unique<AppFacility>(AppIdentity{id.product_name, id.version_text}));
   facilities_.emplace("Notification", std::make_unique<NotificationFacility>());
   facilities_.emplace("Window", std::make_unique<WindowFacility>(host));
-  http_ = std::make_unique<http::HttpFacility>(std::move(settings.http_allowlist),
-                                               settings.product_name + "/" + settings.version);
+  http_ = std::make_unique<http::HttpFacility>(config.http_allowlist,
+                                               id.product_name + "/" + id.version_text);
 }
 
 FacilityRouter::~FacilityRouter() = default;
 
 void FacilityRouter::dispatch(const std::string& module, const nlohmann::json& message,
                               commands::ReplyFn reply) {
-  if (module == "Http") {
-    http_->handle(message, std::move(reply));
-    return;
-  }
-  const auto facility = facilities_.find(module);
-  if (facility == facilities_.end()) {
+  const auto access =
+      std::find_if(access_.begin(), access_.end(),
+                   [&](const config::FacilityAccess& a) { return a.module == module; });
+  if (access == access_.end()) {
     reply(Reply::failure(module_not_enabled(module)));
     return;
   }
@@ -49,15 +52,27 @@ void FacilityRouter::dispatch(const std::string& module, const nlohmann::json& m
     reply(Reply::failure(operation.error()));
     return;
   }
+  const std::string& op = operation.value();
+  if (std::find(access->open.begin(), access->open.end(), op) == access->open.end()) {
+    reply(Reply::failure(operation_refused(module, op)));
+    return;
+  }
+  if (module == "Http") {
+    http_->handle(message, std::move(reply));
+    return;
+  }
+  const auto facility = facilities_.find(module);
   std::optional<Outcome> outcome;
   try {
-    outcome = facility->second->call(operation.value(), message);
+    if (facility != facilities_.end()) {
+      outcome = facility->second->call(op, message);
+    }
   } catch (const std::exception& e) {
     // Whatever went wrong inside, the page gets its one answer.
     outcome = Outcome{Error{e.what()}};
   }
   if (!outcome) {
-    reply(Reply::failure(operation_refused(module, operation.value())));
+    reply(Reply::failure(operation_refused(module, op)));
   } else if (!outcome->ok()) {
     reply(Reply::failure(outcome->error()));
   } else {

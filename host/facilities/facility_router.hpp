@@ -12,18 +12,18 @@
 //   "Notification"  isPermissionGranted, requestPermission
 //   "Window"        the read-only state queries (window_facility.hpp)
 //
-// Any other operation of these modules is refused with
-// "'{module} > {operation}' not in the allowlist"; any other module (Process,
-// Os, Dialog, Cli, GlobalShortcut, Clipboard, ...) with
+// Which modules are present and which of their operations are open comes from
+// the configuration's facility table. Any other operation of a present module
+// is refused with "'{module} > {operation}' not in the allowlist"; any other
+// module (Process, Os, Dialog, Cli, GlobalShortcut, Clipboard, ...) with
 // "The `{module}` module is not enabled. You must enable one of its APIs in the allowlist."
-#include <filesystem>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
+#include <vector>
 
 #include "host/commands/facility.hpp"
-#include "host/config/http_allowlist.hpp"
+#include "host/config/host_config.hpp"
 #include "host/facilities/event_facility.hpp"
 #include "host/facilities/facility.hpp"
 #include "host/facilities/host_port.hpp"
@@ -32,20 +32,10 @@
 
 namespace tovanel::facilities {
 
-/// What the facilities take from the host's configuration.
-struct FacilitySettings {
-  config::HttpAllowlist http_allowlist;
-  std::filesystem::path data_folder; // the Files scope and AppLocalData
-  std::string bundle_identifier;
-  std::string product_name;
-  std::string version;
-  std::regex shell_open_pattern;
-};
-
 class FacilityRouter final : public commands::FacilityDispatcher {
 public:
   /// `host` must outlive the router. `launcher` opens links (xdg-open).
-  FacilityRouter(FacilitySettings settings, HostPort& host, Launcher launcher);
+  FacilityRouter(const config::HostConfig& config, HostPort& host, Launcher launcher);
   ~FacilityRouter() override;
 
   void dispatch(const std::string& module, const nlohmann::json& message,
@@ -55,6 +45,7 @@ public:
   void emit(const std::string& event, const nlohmann::json& payload);
 
 private:
+  std::vector<config::FacilityAccess> access_;
   std::map<std::string, std::unique_ptr<Facility>, std::less<>> facilities_;
   EventFacility* events_ = nullptr; // owned by facilities_
   std::unique_ptr<http::HttpFacility> http_;

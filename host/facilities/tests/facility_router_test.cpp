@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/config/host_config.hpp"
 #include "host/facilities/app_facility.hpp"
 #include "host/facilities/path_facility.hpp"
 
@@ -29,23 +30,34 @@ public:
                                     {"Side", {1280, 0}, {800, 600}, 2.0}};
 };
 
-FacilitySettings settings(const fs::path& data) {
-  auto list = config::HttpAllowlist::compile({"http://localhost:9000/*"});
-  return {std::move(list.value()), data,    "Silvanode.Desktop",
-          "TovanelAgent",          "4.1.3", std::regex("^https?://")};
+// The console's own configuration, its data folder under `data_home`.
+config::HostConfig console_config(const fs::path& data_home) {
+  auto config =
+      config::build_host_config(config::console_config_texts(), config::Platform::Linux,
+                                [data_home](std::string_view name) -> std::optional<std::string> {
+                                  if (name == "XDG_DATA_HOME") {
+                                    return data_home.string();
+                                  }
+                                  return std::nullopt;
+                                });
+  EXPECT_TRUE(config) << config.error();
+  return std::move(config.value());
 }
 
 class Router : public ::testing::Test {
 protected:
   Router()
-      : data(fs::temp_directory_path() / ("tovanel-router-" + std::to_string(::getpid()))),
-        router(settings(data), host, [this](const std::vector<std::string>& argv) -> Result<bool> {
-          launched.push_back(argv);
-          if (fail_launch) {
-            return Error{"Failed to execute child process “xdg-open” (No such file or directory)"};
-          }
-          return true;
-        }) {}
+      : data_home(fs::temp_directory_path() / ("tovanel-router-" + std::to_string(::getpid()))),
+        data(data_home / "Silvanode.Desktop"),
+        router(console_config(data_home), host,
+               [this](const std::vector<std::string>& argv) -> Result<bool> {
+                 launched.push_back(argv);
+                 if (fail_launch) {
+                   return Error{
+                       "Failed to execute child process “xdg-open” (No such file or directory)"};
+                 }
+                 return true;
+               }) {}
 
   Reply call(const std::string& module, json message) {
     std::optional<Reply> answer;
@@ -59,6 +71,7 @@ protected:
   }
 
   FakeHost host;
+  fs::path data_home;
   fs::path data;
   std::vector<std::vector<std::string>> launched;
   bool fail_launch = false;
@@ -245,6 +258,23 @@ TEST_F(Router, PathUtilities) {
 TEST_F(Router, FilesStayInTheDataFolder) {
   const Reply r = call("Fs", {{"cmd", "readTextFile"}, {"path", "/etc/passwd"}});
   EXPECT_EQ(r.value, "path not allowed on the configured scope: /etc/passwd");
+}
+
+TEST_F(Router, OperationsOutsideTheTableAreRefusedBeforeAnyFacility) {
+  // Refused by the table even though the facility would answer it.
+  config::HostConfig config = console_config(data_home);
+  for (auto& access : config.facilities) {
+    if (access.module == "App") {
+      access.open = {"getName"};
+    }
+  }
+  FacilityRouter narrow(config, host, [](const auto&) -> Result<bool> { return true; });
+  std::optional<Reply> answer;
+  narrow.dispatch("App", {{"cmd", "getVersion"}}, [&](Reply r) { answer = std::move(r); });
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->value, "'app > getVersion' not in the allowlist");
+  narrow.dispatch("App", {{"cmd", "getName"}}, [&](Reply r) { answer = std::move(r); });
+  EXPECT_EQ(answer->value, "TovanelAgent");
 }
 
 TEST_F(Router, HttpIsRoutedToTheHttpFacility) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "host/config/host_config.hpp"
 #include "host/http/tests/loopback_server.hpp"
 
 namespace tovanel::http {
@@ -21,12 +22,13 @@ using testing::http_answer;
 using testing::LoopbackServer;
 using namespace std::chrono_literals;
 
+// The console's own allowlist.
 config::HttpAllowlist console_allowlist() {
-  auto list =
-      config::HttpAllowlist::compile({"http://localhost:9002/*", "http://localhost:9000/*",
-                                      "http://localhost:9003/*", "http://**/", "http://*.*.*.*/*"});
-  EXPECT_TRUE(list) << list.error();
-  return std::move(list.value());
+  auto config = config::build_host_config(
+      config::console_config_texts(), config::Platform::Linux,
+      [](std::string_view) -> std::optional<std::string> { return "/tmp"; });
+  EXPECT_TRUE(config) << config.error();
+  return config.value().http_allowlist;
 }
 
 class HttpFacilityTest : public ::testing::Test {
