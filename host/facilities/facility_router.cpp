@@ -16,34 +16,45 @@ namespace tovanel::facilities {
 
 using commands::Reply;
 
-FacilityRouter::FacilityRouter(const config::HostConfig& config, HostPort& host, Launcher launcher)
-    : access_(config.facilities) {
-  const std::filesystem::path data_folder = config.data_folders.app_local_data;
+FacilitySettings facility_settings(const config::HostConfig& config) {
   const config::Identity& id = config.identity;
+  return {config.http_allowlist, config.data_folders.app_local_data,
+          id.bundle_identifier,  id.product_name,
+          id.version_text,       config.shell_open_pattern,
+          config.facilities};
+}
+
+FacilityRouter::FacilityRouter(FacilitySettings settings, HostPort& host, Launcher launcher)
+    : access_(std::move(settings.access)) {
   auto events = std::make_unique<EventFacility>(host);
   events_ = events.get();
   facilities_.emplace("Event", std::move(events));
-  facilities_.emplace("Fs", std::make_unique<FilesFacility>(data_folder));
+  facilities_.emplace("Fs", std::make_unique<FilesFacility>(settings.data_folder));
+  facilities_.emplace("Path", std::make_unique<PathFacility>(
+                                  BaseFolders{settings.data_folder, settings.bundle_identifier}));
   facilities_.emplace(
-      "Path", std::make_unique<PathFacility>(BaseFolders{data_folder, id.bundle_identifier}));
+      "Shell", std::make_unique<ShellFacility>(settings.shell_open_pattern, std::move(launcher)));
   facilities_.emplace(
-      "Shell", std::make_unique<ShellFacility>(config.shell_open_pattern, std::move(launcher)));
-  facilities_.emplace("App",
-                      std::make_unique<AppFacility>(AppIdentity{id.product_name, id.version_text}));
+      "App", std::make_unique<AppFacility>(AppIdentity{settings.product_name, settings.version}));
   facilities_.emplace("Notification", std::make_unique<NotificationFacility>());
   facilities_.emplace("Window", std::make_unique<WindowFacility>(host));
-  http_ = std::make_unique<http::HttpFacility>(config.http_allowlist,
-                                               id.product_name + "/" + id.version_text);
+  http_ = std::make_unique<http::HttpFacility>(std::move(settings.http_allowlist),
+                                               settings.product_name + "/" + settings.version);
 }
 
 FacilityRouter::~FacilityRouter() = default;
 
 void FacilityRouter::dispatch(const std::string& module, const nlohmann::json& message,
                               commands::ReplyFn reply) {
-  const auto access =
-      std::find_if(access_.begin(), access_.end(),
-                   [&](const config::FacilityAccess& a) { return a.module == module; });
-  if (access == access_.end()) {
+  const config::FacilityAccess* access = nullptr;
+  if (access_) {
+    auto it = std::find_if(access_->begin(), access_->end(),
+                           [&](const config::FacilityAccess& a) { return a.module == module; });
+    access = it == access_->end() ? nullptr : &*it;
+  }
+  const bool present = access_ ? access != nullptr
+                               : module == "Http" || facilities_.find(module) != facilities_.end();
+  if (!present) {
     reply(Reply::failure(module_not_enabled(module)));
     return;
   }
@@ -53,7 +64,8 @@ void FacilityRouter::dispatch(const std::string& module, const nlohmann::json& m
     return;
   }
   const std::string& op = operation.value();
-  if (std::find(access->open.begin(), access->open.end(), op) == access->open.end()) {
+  if (access != nullptr &&
+      std::find(access->open.begin(), access->open.end(), op) == access->open.end()) {
     reply(Reply::failure(operation_refused(module, op)));
     return;
   }

@@ -17,8 +17,11 @@
 // is refused with "'{module} > {operation}' not in the allowlist"; any other
 // module (Process, Os, Dialog, Cli, GlobalShortcut, Clipboard, ...) with
 // "The `{module}` module is not enabled. You must enable one of its APIs in the allowlist."
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,10 +35,28 @@
 
 namespace tovanel::facilities {
 
+/// What the facilities take from the host's configuration.
+struct FacilitySettings {
+  config::HttpAllowlist http_allowlist;
+  std::filesystem::path data_folder; // the Files scope and AppLocalData
+  std::string bundle_identifier;
+  std::string product_name;
+  std::string version;
+  std::regex shell_open_pattern;
+  /// Which modules are present and which of their operations are open. Without
+  /// it, every operation that the facilities implement is open.
+  std::optional<std::vector<config::FacilityAccess>> access;
+};
+
+/// The settings of the console's configuration, its facility table included.
+FacilitySettings facility_settings(const config::HostConfig& config);
+
 class FacilityRouter final : public commands::FacilityDispatcher {
 public:
   /// `host` must outlive the router. `launcher` opens links (xdg-open).
-  FacilityRouter(const config::HostConfig& config, HostPort& host, Launcher launcher);
+  FacilityRouter(FacilitySettings settings, HostPort& host, Launcher launcher);
+  FacilityRouter(const config::HostConfig& config, HostPort& host, Launcher launcher)
+      : FacilityRouter(facility_settings(config), host, std::move(launcher)) {}
   ~FacilityRouter() override;
 
   void dispatch(const std::string& module, const nlohmann::json& message,
@@ -45,7 +66,7 @@ public:
   void emit(const std::string& event, const nlohmann::json& payload);
 
 private:
-  std::vector<config::FacilityAccess> access_;
+  std::optional<std::vector<config::FacilityAccess>> access_;
   std::map<std::string, std::unique_ptr<Facility>, std::less<>> facilities_;
   EventFacility* events_ = nullptr; // owned by facilities_
   std::unique_ptr<http::HttpFacility> http_;

@@ -277,6 +277,28 @@ TEST_F(Router, OperationsOutsideTheTableAreRefusedBeforeAnyFacility) {
   EXPECT_EQ(answer->value, "TovanelAgent");
 }
 
+TEST_F(Router, WithoutATableTheImplementedOperationsAreOpen) {
+  FacilitySettings settings = facility_settings(console_config(data_home));
+  settings.access.reset();
+  FacilityRouter open(std::move(settings), host, [](const auto&) -> Result<bool> { return true; });
+  const std::tuple<std::string, std::string, bool, std::string> cases[] = {
+      {"App", "getVersion", true, "4.1.3"},
+      {"Http", "dropClient", true, ""},
+      {"Fs", "removeFile", false, "'fs > removeFile' not in the allowlist"},
+      {"Process", "exit", false,
+       "The `Process` module is not enabled. You must enable one of its APIs in the allowlist."},
+  };
+  for (const auto& [module, op, ok, text] : cases) {
+    std::optional<Reply> answer;
+    open.dispatch(module, {{"cmd", op}, {"client", 1}}, [&](Reply r) { answer = std::move(r); });
+    ASSERT_TRUE(answer) << module << " " << op;
+    EXPECT_EQ(answer->ok, ok) << module << " " << op;
+    if (!text.empty()) {
+      EXPECT_EQ(answer->value, text);
+    }
+  }
+}
+
 TEST_F(Router, HttpIsRoutedToTheHttpFacility) {
   const Reply created = call("Http", {{"cmd", "createClient"}});
   ASSERT_TRUE(created.ok);
