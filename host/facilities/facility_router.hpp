@@ -45,7 +45,7 @@ struct FacilitySettings {
   std::regex shell_open_pattern;
   /// Which modules are present and which of their operations are open. Without
   /// it, every operation that the facilities implement is open.
-  std::optional<std::vector<config::FacilityAccess>> access;
+  std::optional<std::vector<config::FacilityAccess>> access = std::nullopt;
 };
 
 /// The settings of the console's configuration, its facility table included.
