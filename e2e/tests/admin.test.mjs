@@ -31,7 +31,8 @@ describe('configuration block', () => {
   test('without a record only the service address shows', async () => {
     const page = await con.open('/dashboard/admin');
     await block(page).waitFor();
-    assert.deepEqual(await shownLines(page), ['', `Agent Service Url: ${con.sim.baseUrl}`, '']);
+    // A blank line above the list; the closing line break and two blanks below it.
+    assert.deepEqual(await shownLines(page), ['', `Agent Service Url: ${con.sim.baseUrl}`, '', '']);
     const text = await block(page).evaluate((el) => el.textContent);
     assert.ok(text.startsWith('    '), JSON.stringify(text));
     assert.ok(text.endsWith('\n  '), JSON.stringify(text));
@@ -68,6 +69,7 @@ describe('configuration block', () => {
       'Missing: null',
       ' U R L: caps',
       'Item86 Sync: spaced   out',
+      '',
       '',
     ]);
     const x = async (text) =>
