@@ -95,10 +95,14 @@ TEST_F(HttpFacilityTest, ErrorStatusIsASuccessReplyWithTheBodyText) {
 }
 
 TEST_F(HttpFacilityTest, NothingListeningIsAnIoError) {
-  const auto port = testing::closed_port();
-  const Reply r = get("http://127.0.0.1:" + std::to_string(port) + "/api/actions/login");
-  ASSERT_FALSE(r.ok);
-  EXPECT_EQ(r.value, "Network Error: Io Error: Connection refused (os error 111)");
+  const auto port = std::to_string(testing::closed_port());
+  // By address, and by name (both address families tried; admitted as it ends in "/").
+  for (const std::string& url :
+       {"http://127.0.0.1:" + port + "/api/actions/login", "http://localhost:" + port + "/"}) {
+    const Reply r = get(url);
+    EXPECT_FALSE(r.ok) << url;
+    EXPECT_EQ(r.value, "Network Error: Io Error: Connection refused (os error 111)") << url;
+  }
 }
 
 // Refused addresses are answered at once, before any worker or socket is involved.
