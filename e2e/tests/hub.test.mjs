@@ -151,14 +151,13 @@ describe('connection lifetime', () => {
     const lines = consoleLines(page);
     const [first] = await waitForConnections(con.sim, 1);
     await con.sim.control('hub/drop', {});
-    const [second] = await until(
+    await until(
       async () => {
         const live = await liveConnections(con.sim);
         return live.length === 1 && live[0].id !== first.id ? live : null;
       },
       { what: 'a new connection' },
     );
-    assert.notEqual(second.id, first.id);
     await invoke('ConfigChanged', [record('After the drop')]);
     await until(async () => (await location(page).innerText()) === 'After the drop', {
       what: 'the event after reconnecting',
@@ -191,22 +190,20 @@ describe('connection lifetime', () => {
     const page = await con.open('/dashboard');
     const [first] = await waitForConnections(con.sim, 1);
     await con.sim.control('hub/close', { allowReconnect: true });
-    const [second] = await until(
+    await until(
       async () => {
         const live = await liveConnections(con.sim);
         return live.length === 1 && live[0].id !== first.id ? live : null;
       },
       { what: 'a reconnected connection' },
     );
+    const known = new Set((await con.sim.control('hub/connections')).map((c) => c.id));
     await con.sim.control('hub/close', {});
     await waitForConnections(con.sim, 0);
     // The client does not come back: give it the time its first attempt would take.
     await new Promise((r) => setTimeout(r, 1500));
-    assert.deepEqual(await liveConnections(con.sim), []);
-    const negotiated = (await con.sim.control('hub/connections')).filter(
-      (c) => c.id !== first.id && c.id !== second.id,
-    );
-    assert.deepEqual(negotiated, []);
+    const fresh = (await con.sim.control('hub/connections')).filter((c) => !known.has(c.id));
+    assert.deepEqual(fresh, []);
     // The screens keep working.
     await page.getByRole('link', { name: 'Admin' }).click();
     await page.waitForURL('**/dashboard/admin');
