@@ -1,0 +1,279 @@
+#include "host/shell/browser_bridge.hpp"
+
+#include <optional>
+#include <set>
+
+#include <libsoup/soup.h>
+
+#include "host/shell/bridge_guard.hpp"
+#include "host/shell/bridge_page.hpp"
+#include "host/shell/script_mailbox.hpp"
+
+namespace tovanel::shell {
+namespace {
+
+// Comments on idle streams let the server notice tabs that went away.
+constexpr guint kHeartbeatSeconds = 15;
+
+std::string query_value(GHashTable* query, const char* name) {
+  if (query == nullptr) {
+    return {};
+  }
+  const auto* value = static_cast<const char*>(g_hash_table_lookup(query, name));
+  return value != nullptr ? value : "";
+}
+
+void respond_text(SoupServerMessage* msg, guint status, std::string_view text) {
+  soup_server_message_set_status(msg, status, nullptr);
+  soup_server_message_set_response(msg, "text/plain; charset=utf-8", SOUP_MEMORY_COPY, text.data(),
+                                   text.size());
+}
+
+void append_to_stream(SoupServerMessage* msg, std::string_view data) {
+  soup_message_body_append(soup_server_message_get_response_body(msg), SOUP_MEMORY_COPY,
+                           data.data(), data.size());
+  soup_server_message_unpause(msg);
+}
+
+} // namespace
+
+struct BrowserBridge::Impl {
+  ResourceHandler resources;
+  TabMessageHandler messages;
+  SoupServer* server = nullptr;
+  std::uint16_t port = 0;
+  std::string origin;
+  std::string token;
+  std::string shim;
+  ScriptMailbox mailbox;
+  std::set<SoupServerMessage*> streams;
+  guint heartbeat = 0;
+
+  struct StreamEnd {
+    Impl* impl;
+    std::string tab;
+    std::uint64_t id;
+  };
+
+  static void handle(SoupServer*, SoupServerMessage* msg, const char*, GHashTable* query,
+                     gpointer data);
+  /// Checks the method, the token and the tab id; answers the request itself
+  /// and gives nullopt when one is wrong, else the tab id.
+  std::optional<std::string> admit(SoupServerMessage* msg, const char* method,
+                                   std::string_view given_token, GHashTable* query);
+  void serve_command(SoupServerMessage* msg, GHashTable* query);
+  void serve_events(SoupServerMessage* msg, GHashTable* query);
+  void serve_file(SoupServerMessage* msg);
+};
+
+void BrowserBridge::Impl::handle(SoupServer*, SoupServerMessage* msg, const char*,
+                                 GHashTable* query, gpointer data) {
+  auto* self = static_cast<Impl*>(data);
+  // A page of another site that reaches us under a rebound host name must not
+  // even read a page (it holds the token).
+  const char* host =
+      soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "Host");
+  if (host == nullptr || !is_own_host(host, self->port)) {
+    respond_text(msg, SOUP_STATUS_FORBIDDEN, "Forbidden: unknown Host");
+    return;
+  }
+  const std::string_view path = g_uri_get_path(soup_server_message_get_uri(msg));
+  if (path == kBridgeCommandPath) {
+    self->serve_command(msg, query);
+  } else if (path == kBridgeEventsPath) {
+    self->serve_events(msg, query);
+  } else {
+    self->serve_file(msg);
+  }
+}
+
+std::optional<std::string> BrowserBridge::Impl::admit(SoupServerMessage* msg, const char* method,
+                                                      std::string_view given_token,
+                                                      GHashTable* query) {
+  if (std::string_view(soup_server_message_get_method(msg)) != method) {
+    respond_text(msg, SOUP_STATUS_METHOD_NOT_ALLOWED, "Method Not Allowed");
+    return std::nullopt;
+  }
+  if (!same_token(given_token, token)) {
+    respond_text(msg, SOUP_STATUS_FORBIDDEN, "Forbidden: missing or wrong token");
+    return std::nullopt;
+  }
+  std::string tab = query_value(query, "tab");
+  if (!is_tab_id(tab)) {
+    respond_text(msg, SOUP_STATUS_BAD_REQUEST, "Bad Request: missing or malformed tab id");
+    return std::nullopt;
+  }
+  return tab;
+}
+
+void BrowserBridge::Impl::serve_command(SoupServerMessage* msg, GHashTable* query) {
+  const char* given = soup_message_headers_get_one(soup_server_message_get_request_headers(msg),
+                                                   std::string(kBridgeTokenHeader).c_str());
+  const auto admitted = admit(msg, SOUP_METHOD_POST, given != nullptr ? given : "", query);
+  if (!admitted) {
+    return;
+  }
+  const std::string& tab = *admitted;
+  GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(msg));
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
+  const std::string text(data != nullptr ? data : "", size);
+  g_bytes_unref(body);
+
+  messages(text, [this, tab](const std::string& script) { mailbox.post(tab, script); });
+  soup_server_message_set_status(msg, SOUP_STATUS_NO_CONTENT, nullptr);
+}
+
+void BrowserBridge::Impl::serve_events(SoupServerMessage* msg, GHashTable* query) {
+  // EventSource cannot send headers: the token comes in the query.
+  const auto admitted = admit(msg, SOUP_METHOD_GET, query_value(query, "token"), query);
+  if (!admitted) {
+    return;
+  }
+  const std::string& tab = *admitted;
+  soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+  soup_message_headers_set_content_type(headers, "text/event-stream", nullptr);
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+  append_to_stream(msg, ": connected\n\n");
+  streams.insert(msg);
+
+  const std::uint64_t id = mailbox.connect(
+      tab, {[msg](const std::string& script) { append_to_stream(msg, event_frame(script)); },
+            [this, msg] {
+              streams.erase(msg);
+              soup_message_body_complete(soup_server_message_get_response_body(msg));
+              soup_server_message_unpause(msg);
+            }});
+  auto* end = new StreamEnd{this, tab, id};
+  auto on_end = +[](SoupServerMessage* m, gpointer data) {
+    auto* e = static_cast<StreamEnd*>(data);
+    e->impl->mailbox.disconnect(e->tab, e->id);
+    e->impl->streams.erase(m);
+  };
+  g_signal_connect(msg, "disconnected", G_CALLBACK(on_end), end);
+  g_signal_connect_data(
+      msg, "finished", G_CALLBACK(on_end), end,
+      [](gpointer data, GClosure*) { delete static_cast<StreamEnd*>(data); }, GConnectFlags{});
+}
+
+void BrowserBridge::Impl::serve_file(SoupServerMessage* msg) {
+  const std::string_view method = soup_server_message_get_method(msg);
+  if (method != SOUP_METHOD_GET && method != SOUP_METHOD_HEAD) {
+    respond_text(msg, SOUP_STATUS_METHOD_NOT_ALLOWED, "Method Not Allowed");
+    return;
+  }
+  GUri* uri = soup_server_message_get_uri(msg);
+  std::string url = origin + g_uri_get_path(uri);
+  if (const char* q = g_uri_get_query(uri); q != nullptr) {
+    url += "?";
+    url += q;
+  }
+  auto resource = resources(url, origin);
+  if (!resource) {
+    respond_text(msg, SOUP_STATUS_NOT_FOUND, resource.error());
+    return;
+  }
+  PageResource& file = resource.value();
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+  soup_message_headers_replace(headers, "Access-Control-Allow-Origin", file.allow_origin.c_str());
+  soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+  if (file.content_type.starts_with("text/html")) {
+    // The token changes with every start: a cached page would hold a stale one.
+    soup_message_headers_replace(headers, "Cache-Control", "no-store");
+    const std::string page = with_script(
+        std::string_view(reinterpret_cast<const char*>(file.body.data()), file.body.size()), shim);
+    soup_server_message_set_response(msg, file.content_type.c_str(), SOUP_MEMORY_COPY, page.data(),
+                                     page.size());
+    return;
+  }
+  soup_server_message_set_response(msg, file.content_type.c_str(), SOUP_MEMORY_COPY,
+                                   reinterpret_cast<const char*>(file.body.data()),
+                                   file.body.size());
+}
+
+BrowserBridge::BrowserBridge(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+BrowserBridge::~BrowserBridge() {
+  if (impl_->heartbeat != 0) {
+    g_source_remove(impl_->heartbeat);
+  }
+  if (impl_->server != nullptr) {
+    soup_server_disconnect(impl_->server);
+    g_object_unref(impl_->server);
+  }
+}
+
+Result<std::unique_ptr<BrowserBridge>>
+BrowserBridge::start(std::uint16_t port, ResourceHandler resources, TabMessageHandler messages) {
+  auto impl = std::make_unique<Impl>();
+  impl->resources = std::move(resources);
+  impl->messages = std::move(messages);
+  impl->token = random_token();
+  impl->shim = bridge_shim_script(impl->token);
+  impl->server = soup_server_new("server-header", "tovanel-console-bridge", nullptr);
+
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, port);
+  g_object_unref(loopback);
+  GError* error = nullptr;
+  const gboolean listening =
+      soup_server_listen(impl->server, address, SoupServerListenOptions{}, &error);
+  g_object_unref(address);
+  if (!listening) {
+    std::string text = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
+                       (error != nullptr ? error->message : "unknown error");
+    g_clear_error(&error);
+    g_object_unref(impl->server);
+    impl->server = nullptr;
+    return Error{text};
+  }
+  GSList* uris = soup_server_get_uris(impl->server);
+  impl->port = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  impl->origin = "http://127.0.0.1:" + std::to_string(impl->port);
+
+  Impl* self = impl.get();
+  soup_server_add_handler(self->server, nullptr, &Impl::handle, self, nullptr);
+  self->heartbeat = g_timeout_add_seconds(
+      kHeartbeatSeconds,
+      [](gpointer data) -> gboolean {
+        for (SoupServerMessage* msg : static_cast<Impl*>(data)->streams) {
+          append_to_stream(msg, ": ping\n\n");
+        }
+        return G_SOURCE_CONTINUE;
+      },
+      self);
+  return std::unique_ptr<BrowserBridge>(new BrowserBridge(std::move(impl)));
+}
+
+std::string BrowserBridge::url() const {
+  return impl_->origin + "/";
+}
+
+std::uint16_t BrowserBridge::port() const {
+  return impl_->port;
+}
+
+void BrowserBridge::run_script(const std::string& script) {
+  impl_->mailbox.broadcast(script);
+}
+
+facilities::WindowState BrowserBridge::window_state() const {
+  return {};
+}
+
+std::optional<facilities::MonitorInfo> BrowserBridge::current_monitor() const {
+  return std::nullopt;
+}
+
+std::optional<facilities::MonitorInfo> BrowserBridge::primary_monitor() const {
+  return std::nullopt;
+}
+
+std::vector<facilities::MonitorInfo> BrowserBridge::available_monitors() const {
+  return {};
+}
+
+} // namespace tovanel::shell

@@ -1,0 +1,68 @@
+#pragma once
+// The desktop backend: one GTK window whose WebKitGTK web view shows the
+// console from the private origin.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/common/result.hpp"
+#include "host/facilities/host_port.hpp"
+#include "host/shell/page_resource.hpp"
+
+namespace tovanel::shell {
+
+struct WindowSettings {
+  std::string label;
+  std::string title;
+  int width = 0; // inner size, logical pixels
+  int height = 0;
+  bool resizable = true;
+  bool decorated = true;
+  bool in_taskbar = true;
+  bool takes_focus = true;
+  int icon_size = 0;                   // the icon is icon_size x icon_size pixels
+  std::vector<std::uint8_t> icon_rgba; // 4 bytes a pixel, rows top to bottom; may be empty
+};
+
+struct WindowOptions {
+  WindowSettings window;
+  std::string start_page; // the embedded page shown first, e.g. "index.html"
+  std::string data_dir;   // the web view's profile: local storage, cookies, cache
+  /// Lets a WebDriver session drive the window (tests only); closing the
+  /// session closes the window.
+  bool automation = false;
+};
+
+/// Receives one message posted by the console page, on the main thread.
+using MessageHandler = std::function<void(std::string_view text)>;
+
+class MainWindow final : public facilities::HostPort {
+public:
+  /// Opens the window and starts loading the start page. GTK must be initialised.
+  static Result<std::unique_ptr<MainWindow>>
+  open(const WindowOptions& options, ResourceHandler resources, MessageHandler messages);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  void run_script(const std::string& script) override;
+  facilities::WindowState window_state() const override;
+  std::optional<facilities::MonitorInfo> current_monitor() const override;
+  std::optional<facilities::MonitorInfo> primary_monitor() const override;
+  std::vector<facilities::MonitorInfo> available_monitors() const override;
+
+  /// Runs the event loop until the window is closed; fails when the web
+  /// view's process ends under it.
+  Result<bool> run();
+
+  struct Impl;
+
+private:
+  explicit MainWindow(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+} // namespace tovanel::shell
