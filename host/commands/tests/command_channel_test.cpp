@@ -1,5 +1,4 @@
 #include "host/commands/command_channel.hpp"
-#include "host/commands/disabled_facilities.hpp"
 #include "host/commands/reply_script.hpp"
 
 #include <regex>
@@ -66,6 +65,16 @@ struct Fixture {
   }
 };
 
+// Answers every facility call on the spot, as a refusing dispatcher does.
+class RefusingFacilities final : public FacilityDispatcher {
+public:
+  std::vector<std::string> modules;
+  void dispatch(const std::string& module, const json&, ReplyFn reply) override {
+    modules.push_back(module);
+    reply(Reply::failure("The `" + module + "` module is not enabled."));
+  }
+};
+
 std::string message(json body) {
   body["callback"] = 11;
   body["error"] = 22;
@@ -103,7 +112,7 @@ TEST(CommandChannel, AnswersEachCommandOnceWithItsReplyOrErrorText) {
   };
   for (const RouteCase& c : cases) {
     Fixture f;
-    DisabledFacilities facilities;
+    RefusingFacilities facilities;
     CommandChannel channel(facilities, f.poster(), f.launcher());
     channel.handle(message(c.body), f.page());
     ASSERT_EQ(f.scripts.size(), 1u) << c.name;
@@ -115,7 +124,7 @@ TEST(CommandChannel, AnswersEachCommandOnceWithItsReplyOrErrorText) {
 
 TEST(CommandChannel, OpenDirectoryStartsTheFileManagerWithThePathAsOneArgument) {
   Fixture f;
-  DisabledFacilities facilities;
+  RefusingFacilities facilities;
   CommandChannel channel(facilities, f.poster(), f.launcher());
   channel.handle(message({{"cmd", "open_directory"}, {"path", "/no such/dir"}, {"extra", 1}}),
                  f.page());
@@ -127,7 +136,7 @@ TEST(CommandChannel, OpenDirectoryStartsTheFileManagerWithThePathAsOneArgument) 
 TEST(CommandChannel, OpenDirectoryReportsALaunchFailure) {
   Fixture f;
   f.launch_result = Error{"Failed to execute child process \"xdg-open\" (No such file)"};
-  DisabledFacilities facilities;
+  RefusingFacilities facilities;
   CommandChannel channel(facilities, f.poster(), f.launcher());
   channel.handle(message({{"cmd", "open_directory"}, {"path", "/tmp"}}), f.page());
   const DecodedReply reply = decode_reply(f.scripts.at(0));
@@ -139,7 +148,7 @@ TEST(CommandChannel, OpenDirectoryReportsALaunchFailure) {
 
 TEST(CommandChannel, UnreadableMessageGoesToTheConsoleWithoutReply) {
   Fixture f;
-  DisabledFacilities facilities;
+  RefusingFacilities facilities;
   CommandChannel channel(facilities, f.poster(), f.launcher());
   channel.handle(R"({"cmd":"open_directory","callback":1})", f.page());
   f.run_main_queue();
@@ -150,7 +159,7 @@ TEST(CommandChannel, UnreadableMessageGoesToTheConsoleWithoutReply) {
 
 TEST(CommandChannel, FacilityRepliesReachThePageOnlyThroughTheMainThread) {
   Fixture f;
-  DisabledFacilities facilities;
+  RefusingFacilities facilities;
   CommandChannel channel(facilities, f.poster(), f.launcher());
   channel.handle(
       message({{"cmd", kFacilityCommand}, {"module", "Http"}, {"message", json::object()}}),
@@ -160,8 +169,8 @@ TEST(CommandChannel, FacilityRepliesReachThePageOnlyThroughTheMainThread) {
   ASSERT_EQ(f.scripts.size(), 1u);
   const DecodedReply reply = decode_reply(f.scripts[0]);
   EXPECT_EQ(reply.handle, 22u);
-  EXPECT_EQ(reply.value,
-            "The `Http` module is not enabled. You must enable one of its APIs in the allowlist.");
+  EXPECT_EQ(reply.value, "The `Http` module is not enabled.");
+  EXPECT_EQ(facilities.modules, (std::vector<std::string>{"Http"}));
 }
 
 TEST(CommandChannel, MalformedFacilityMessageIsAnsweredWithAnError) {
@@ -175,12 +184,13 @@ TEST(CommandChannel, MalformedFacilityMessageIsAnsweredWithAnError) {
   };
   for (const auto& [body, text] : cases) {
     Fixture f;
-    DisabledFacilities facilities;
+    RefusingFacilities facilities;
     CommandChannel channel(facilities, f.poster(), f.launcher());
     channel.handle(message(body), f.page());
     f.run_main_queue();
     ASSERT_EQ(f.scripts.size(), 1u) << text;
     EXPECT_EQ(decode_reply(f.scripts[0]).value, text);
+    EXPECT_TRUE(facilities.modules.empty()) << text;
   }
 }
 
