@@ -1,0 +1,58 @@
+// console-bridge: serves the console to a browser on 127.0.0.1 for development
+// and browser tests, with the same files, facilities and command channel as
+// the window.
+#include <csignal>
+#include <iostream>
+#include <memory>
+
+#include <glib-unix.h>
+
+#include "host/app/bridge_arguments.hpp"
+#include "host/app/console_facilities.hpp"
+#include "host/app/console_resources.hpp"
+#include "host/commands/command_channel.hpp"
+#include "host/shell/browser_bridge.hpp"
+#include "host/shell/launcher.hpp"
+#include "host/shell/main_thread.hpp"
+
+int main(int argc, char** argv) {
+  using namespace tovanel;
+  auto port = app::parse_bridge_port(std::vector<std::string>(argv + 1, argv + argc));
+  if (!port) {
+    std::cerr << "console-bridge: " << port.error() << "\nusage: console-bridge [--port N]"
+              << std::endl;
+    return 2;
+  }
+  auto config = config::build_host_config();
+  if (!config) {
+    std::cerr << "console-bridge: " << config.error() << std::endl;
+    return 1;
+  }
+
+  std::unique_ptr<commands::CommandChannel> channel;
+  auto bridge = shell::BrowserBridge::start(
+      port.value(), app::console_resources(),
+      [&channel](std::string_view text, const std::function<void(const std::string&)>& reply_to) {
+        channel->handle(text, reply_to);
+      });
+  if (!bridge) {
+    std::cerr << "console-bridge: " << bridge.error() << std::endl;
+    return 1;
+  }
+  auto facilities = app::console_facilities(config.value(), *bridge.value());
+  channel = std::make_unique<commands::CommandChannel>(*facilities, shell::post_to_main,
+                                                       shell::launch_detached);
+
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  auto quit = +[](gpointer l) -> gboolean {
+    g_main_loop_quit(static_cast<GMainLoop*>(l));
+    return G_SOURCE_REMOVE;
+  };
+  g_unix_signal_add(SIGINT, quit, loop);
+  g_unix_signal_add(SIGTERM, quit, loop);
+
+  std::cout << "Console at " << bridge.value()->url() << std::endl;
+  g_main_loop_run(loop);
+  g_main_loop_unref(loop);
+  return 0;
+}

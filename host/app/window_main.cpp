@@ -1,0 +1,63 @@
+// tovanel-agent: the console's desktop window. It reads no command line and no
+// configuration file; every setting is built in.
+#include <iostream>
+#include <memory>
+
+#include <gtk/gtk.h>
+
+#include "host/app/console_facilities.hpp"
+#include "host/app/console_resources.hpp"
+#include "host/app/window_options.hpp"
+#include "host/commands/command_channel.hpp"
+#include "host/shell/launcher.hpp"
+#include "host/shell/main_thread.hpp"
+#include "host/shell/main_window.hpp"
+
+namespace {
+
+int fail_running(const std::string& error) {
+  std::cerr << "error while running application: " << error << std::endl;
+  return 1;
+}
+
+} // namespace
+
+int main() {
+  using namespace tovanel;
+  auto config = config::build_host_config();
+  if (!config) {
+    std::cerr << config.error() << std::endl;
+    return 1;
+  }
+  auto options = app::window_options(config.value());
+#ifdef TOVANEL_AUTOMATION
+  options.automation = true;
+#endif
+
+  // GTK is given no arguments: the program reads no command line.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return fail_running("cannot open a display: GTK failed to initialise");
+  }
+
+  // The window starts loading at once; page messages arrive only once the
+  // event loop runs, by which time the channel below exists.
+  std::unique_ptr<commands::CommandChannel> channel;
+  shell::MainWindow* window = nullptr;
+  auto opened = shell::MainWindow::open(
+      options, app::console_resources(), [&channel, &window](std::string_view text) {
+        channel->handle(text, [&window](const std::string& script) { window->run_script(script); });
+      });
+  if (!opened) {
+    return fail_running(opened.error());
+  }
+  window = opened.value().get();
+  auto facilities = app::console_facilities(config.value(), *window);
+  channel = std::make_unique<commands::CommandChannel>(*facilities, shell::post_to_main,
+                                                       shell::launch_detached);
+
+  auto ran = window->run();
+  if (!ran) {
+    return fail_running(ran.error());
+  }
+  return 0;
+}
