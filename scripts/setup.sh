@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick chromium xdg-utils dbus-x11
   clang-format
+  webkit2gtk-driver python3
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)
 

@@ -1,0 +1,209 @@
+// The command channel through console-bridge in Chromium: the page posts
+// command messages with window.chrome.webview.postMessage and the host answers
+// by running a reply script in the tab. Everything listens on loopback.
+import assert from 'node:assert/strict';
+import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { launchBrowser, startBridge } from '../lib/harness.mjs';
+import { postCommand } from '../lib/page-commands.mjs';
+
+/** Posts one command from the page `target` and gives the reply. */
+function call(target, cmd, args = {}) {
+  return target.evaluate(`(${postCommand})(${JSON.stringify(cmd)}, ${JSON.stringify(args)})`);
+}
+
+/** Sends a raw request to the bridge with any Host header (fetch cannot set one). */
+function rawRequest(url, { method = 'GET', headers = {}, body } = {}) {
+  return new Promise((resolve, reject) => {
+    const req = http.request(url, { method, headers }, (res) => {
+      let text = '';
+      res.on('data', (d) => (text += d));
+      res.on('end', () => resolve({ status: res.statusCode, text }));
+    });
+    req.on('error', reject);
+    req.end(body);
+  });
+}
+
+async function pageToken(bridgeUrl) {
+  const html = await (await fetch(bridgeUrl)).text();
+  return html.match(/var token = "([0-9a-f]+)"/)[1];
+}
+
+describe('command channel through the browser bridge', () => {
+  let bridge;
+  let browser;
+  let page;
+  let fakeBin;
+  let record;
+
+  before(async () => {
+    // open_directory must never start a real file manager: a fake xdg-open
+    // first on the bridge's PATH records its arguments instead.
+    fakeBin = mkdtempSync(path.join(tmpdir(), 'tovanel-bin-'));
+    record = path.join(fakeBin, 'opened.txt');
+    writeFileSync(
+      path.join(fakeBin, 'xdg-open'),
+      `#!/bin/sh\nprintf '[%s]\\n' "$@" >> '${record}'\n`,
+    );
+    chmodSync(path.join(fakeBin, 'xdg-open'), 0o755);
+    bridge = await startBridge({ env: { PATH: `${fakeBin}:${process.env.PATH}` } });
+    browser = await launchBrowser();
+    page = await browser.newPage();
+    await page.goto(bridge.url);
+    await page.waitForFunction(() => window.chrome?.webview);
+  });
+
+  after(async () => {
+    await browser?.close();
+    await bridge?.stop();
+    rmSync(fakeBin, { recursive: true, force: true });
+  });
+
+  test('answers open_directory, its argument errors and unknown commands', async () => {
+    const cases = [
+      {
+        cmd: 'open_directory',
+        args: {},
+        reply: {
+          ok: false,
+          value:
+            'invalid args `path` for command `open_directory`: command open_directory missing required key path',
+        },
+      },
+      {
+        cmd: 'open_directory',
+        args: { path: 5 },
+        reply: {
+          ok: false,
+          value:
+            'invalid args `path` for command `open_directory`: invalid type: integer `5`, expected a string',
+        },
+      },
+      {
+        cmd: 'openDirectory',
+        args: {},
+        reply: { ok: false, value: 'command openDirectory not found' },
+      },
+      { cmd: 'plugin:fs', args: {}, reply: { ok: false, value: 'plugin fs not found' } },
+    ];
+    for (const { cmd, args, reply } of cases) {
+      assert.deepEqual(await call(page, cmd, args), reply, cmd);
+    }
+    assert.ok(!existsSync(record), 'a refused call started the file manager');
+  });
+
+  test('open_directory starts the file manager on the folder, spaces and all', async () => {
+    const folder = '/srv/Store Logs/it\'s "here"';
+    const reply = await call(page, 'open_directory', { path: folder });
+    assert.deepEqual(reply, { ok: true, value: null });
+    for (let i = 0; i < 100 && !existsSync(record); i++)
+      await new Promise((r) => setTimeout(r, 50));
+    assert.equal(readFileSync(record, 'utf8'), `[${folder}]\n`);
+  });
+
+  test('two calls posted back to back are answered in order', async () => {
+    const order = await page.evaluate(`(async () => {
+      const post = ${postCommand};
+      const seen = [];
+      const first = post('first_unknown').then(() => seen.push('first'));
+      const second = post('open_directory').then(() => seen.push('second'));
+      await Promise.all([first, second]);
+      return seen;
+    })()`);
+    assert.deepEqual(order, ['first', 'second']);
+  });
+
+  test('a reply that comes back after a reload only warns', async () => {
+    const tab = await browser.newPage();
+    // Hold the first page's script stream, so the reply to its call is still
+    // on its way when the page reloads.
+    let held = 0;
+    await tab.route('**/__tovanel/events**', (route) =>
+      held++ === 0 ? undefined : route.continue(),
+    );
+    await tab.goto(bridge.url);
+    await tab.waitForFunction(() => window.chrome?.webview);
+    const handles = await tab.evaluate(() => {
+      window._9001 = () => (window.__answered = true);
+      window._9002 = () => (window.__answered = true);
+      window.chrome.webview.postMessage(
+        JSON.stringify({ cmd: 'openDirectory', callback: 9001, error: 9002 }),
+      );
+      return [9001, 9002];
+    });
+    await tab.waitForResponse((r) => r.url().includes('/__tovanel/command') && r.status() === 204);
+
+    const warnings = [];
+    const errors = [];
+    tab.on('console', (m) => warnings.push({ type: m.type(), text: m.text() }));
+    tab.on('pageerror', (e) => errors.push(e));
+    await tab.reload();
+    const warning = await new Promise((resolve, reject) => {
+      const timer = setTimeout(
+        () => reject(new Error(`no warning; saw ${JSON.stringify(warnings)}`)),
+        10000,
+      );
+      const check = () => {
+        const w = warnings.find((m) => m.text.includes(`_${handles[1]}`));
+        if (w) {
+          clearTimeout(timer);
+          resolve(w);
+        } else setTimeout(check, 50);
+      };
+      check();
+    });
+    assert.equal(warning.type, 'warning');
+    assert.match(warning.text, /not found/);
+    assert.equal(await tab.evaluate(() => window.__answered ?? false), false);
+    assert.deepEqual(errors, []);
+    await tab.close();
+  });
+
+  test('refuses command requests without the token or with a foreign Host, reaching no command', async () => {
+    const token = await pageToken(bridge.url);
+    const { port } = new URL(bridge.url);
+    const message = JSON.stringify({
+      cmd: 'open_directory',
+      path: '/refused',
+      callback: 1,
+      error: 2,
+    });
+    const command = new URL('/__tovanel/command?tab=probe', bridge.url);
+    const cases = [
+      { name: 'no token', headers: {} },
+      { name: 'wrong token', headers: { 'X-Tovanel-Token': '0'.repeat(32) } },
+      { name: 'foreign Host', headers: { 'X-Tovanel-Token': token, Host: `evil.example:${port}` } },
+      {
+        name: 'rebound name',
+        headers: { 'X-Tovanel-Token': token, Host: `localhost.evil.example:${port}` },
+      },
+    ];
+    for (const { name, headers } of cases) {
+      const res = await rawRequest(command, { method: 'POST', headers, body: message });
+      assert.equal(res.status, 403, name);
+    }
+    const events = new URL('/__tovanel/events?tab=probe', bridge.url);
+    assert.equal((await rawRequest(events)).status, 403, 'event stream without the token');
+    assert.equal(
+      (await rawRequest(bridge.url, { headers: { Host: `evil.example:${port}` } })).status,
+      403,
+      'page under a foreign Host',
+    );
+
+    // The same request with the token and the bridge's own Host goes through.
+    const accepted = await rawRequest(command, {
+      method: 'POST',
+      headers: { 'X-Tovanel-Token': token, Host: `localhost:${port}` },
+      body: message,
+    });
+    assert.equal(accepted.status, 204);
+    for (let i = 0; i < 100 && !readFileSync(record, 'utf8').includes('/refused'); i++) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.equal(readFileSync(record, 'utf8').match(/\/refused/g)?.length, 1);
+  });
+});
