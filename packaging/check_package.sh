@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the Debian package of a build folder when it is missing or older than
+# the program, unpacks it into a scratch folder (never into the system) and
+# checks what it holds. Usage: check_package.sh <build-dir>
+set -uo pipefail
+build=$(cd "${1:?usage: check_package.sh <build-dir>}" && pwd)
+program=$build/bin/tovanel-agent
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+[ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
+
+deb=$(ls -t "$build"/packages/tovanel-agent_*.deb 2>/dev/null | head -1)
+if [ -z "$deb" ] || [ "$program" -nt "$deb" ]; then
+  (cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; echo "FAIL: cpack"; exit 1; }
+  deb=$(ls -t "$build"/packages/tovanel-agent_*.deb | head -1)
+fi
+echo "package: $deb"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb -x "$deb" "$scratch/root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
+dpkg-deb -e "$deb" "$scratch/control" || { echo "FAIL: dpkg-deb -e"; exit 1; }
+root=$scratch/root
+
+# The program.
+bin=$root/usr/bin/tovanel-agent
+if [ -f "$bin" ] && [ -x "$bin" ]; then
+  file -b "$bin" | grep -q '^ELF 64-bit' || fail "usr/bin/tovanel-agent is not an ELF program"
+  missing=$(ldd "$bin" 2>&1 | grep 'not found')
+  [ -z "$missing" ] || fail "libraries not found: $missing"
+else
+  fail "usr/bin/tovanel-agent missing or not executable"
+fi
+
+# The desktop entry.
+entry=$root/usr/share/applications/tovanel-agent.desktop
+if [ -f "$entry" ]; then
+  for line in 'Type=Application' 'Name=Pos Tovanel Agent' 'Exec=tovanel-agent' 'Icon=tovanel-agent'; do
+    grep -qxF "$line" "$entry" || fail "desktop entry lacks the line $line"
+  done
+  if command -v desktop-file-validate >/dev/null; then
+    out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
+    [ -z "$out" ] || fail "desktop-file-validate: $out"
+  else
+    echo "note: desktop-file-validate not installed (package desktop-file-utils); entry not validated"
+  fi
+else
+  fail "usr/share/applications/tovanel-agent.desktop missing"
+fi
+
+# The icons, each a PNG of the size its folder names.
+for size in 32 128 256; do
+  icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/tovanel-agent.png
+  if [ -f "$icon" ]; then
+    file -b "$icon" | grep -q "^PNG image data, $size x $size," ||
+      fail "$icon is not a $size x $size PNG: $(file -b "$icon")"
+  else
+    fail "icon ${size}x${size} missing"
+  fi
+done
+
+# Nothing else than the program, the entry and the icons is installed.
+unexpected=$(cd "$root" && find . -type f | grep -vE '^\./usr/(bin/tovanel-agent|share/applications/tovanel-agent\.desktop|share/icons/hicolor/[0-9]+x[0-9]+/apps/tovanel-agent\.png)$')
+[ -z "$unexpected" ] || fail "unexpected files: $unexpected"
+
+# The control file.
+control=$scratch/control/control
+field() { sed -nE "s/^$1: (.*)$/\1/p" "$control"; }
+[ "$(field Package)" = tovanel-agent ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = 4.1.3 ] || fail "Version is '$(field Version)'"
+depends=$(field Depends)
+for dep in libwebkit2gtk-4.1-0 libcurl4 libgtk-3-0 xdg-utils; do
+  grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "package contents as expected"
