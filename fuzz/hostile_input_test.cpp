@@ -1,0 +1,159 @@
+// The hostile URL and path tables, each case with its expected answer.
+#include <gtest/gtest.h>
+
+#include "fuzz/allowlist_oracle.hpp"
+#include "fuzz/hostile_table.hpp"
+#include "fuzz/scratch_folder.hpp"
+#include "host/config/canonical_url.hpp"
+#include "host/config/host_config.hpp"
+#include "host/facilities/files_facility.hpp"
+#include "host/facilities/scoped_path.hpp"
+#include "host/http/request_options.hpp"
+
+namespace tovanel::hostile {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::vector<TableRow> table(const std::string& name) {
+  auto rows = read_table(std::string(TOVANEL_HOSTILE_DIR) + "/" + name);
+  EXPECT_TRUE(rows) << rows.error();
+  return rows ? std::move(rows.value()) : std::vector<TableRow>{};
+}
+
+// Printable in a failure message whatever bytes the case holds.
+std::string shown(const std::string& text) {
+  return json(text).dump(-1, ' ', true, json::error_handler_t::replace);
+}
+
+TEST(HostileTable, FieldEscapesBecomeBytes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},   {"a\\tb", "a\tb"},
+      {"\\n\\r", "\n\r"},   {"x\\0y", {"x\0y", 3}},
+      {"\\\\x41", "\\x41"}, {"\\x41\\xff", "A\xff"},
+      {"\\x7F", "\x7f"},    {"caf\xc3\xa9", "caf\xc3\xa9"},
+  };
+  for (const auto& [field, bytes] : cases) {
+    auto r = unescape(field);
+    ASSERT_TRUE(r) << field << ": " << r.error();
+    EXPECT_EQ(r.value(), bytes) << field;
+  }
+  for (const std::string bad : {"a\\", "\\x4", "\\xg0", "\\q"}) {
+    EXPECT_FALSE(unescape(bad)) << bad;
+  }
+}
+
+TEST(HostileUrls, EachGetsItsExpectedAnswerFromTheConsoleAllowlist) {
+  auto allowlist = config::HttpAllowlist::compile(config::console_config_texts().http_allowlist);
+  ASSERT_TRUE(allowlist) << allowlist.error();
+  const auto rows = table("urls.tsv");
+  ASSERT_GT(rows.size(), 50u);
+  for (const auto& row : rows) {
+    ASSERT_GE(row.fields.size(), 2u) << "urls.tsv:" << row.line;
+    const std::string& url = row.fields[0];
+    const std::string& answer = row.fields[1];
+    const std::string expected_text = row.fields.size() > 2 ? row.fields[2] : "";
+    const std::string where = "urls.tsv:" + std::to_string(row.line) + " " + shown(url);
+
+    const auto canonical = config::canonical_url(url);
+    // The HTTP facility reads the URL of a request through its options decoder.
+    const auto decoded = http::decode_request_options({{"method", "GET"}, {"url", url}});
+    if (answer == "error") {
+      ASSERT_FALSE(canonical) << where << " parsed as " << canonical.value();
+      EXPECT_EQ(canonical.error(), expected_text) << where;
+      ASSERT_FALSE(decoded) << where;
+      EXPECT_EQ(decoded.error(), expected_text) << where;
+      continue;
+    }
+    ASSERT_TRUE(answer == "admitted" || answer == "refused") << where << ": answer " << answer;
+    ASSERT_TRUE(canonical) << where << ": " << canonical.error();
+    if (!expected_text.empty()) {
+      EXPECT_EQ(canonical.value(), expected_text) << where;
+    }
+    ASSERT_TRUE(decoded) << where << ": " << decoded.error();
+    EXPECT_EQ(decoded.value().url, canonical.value()) << where;
+    EXPECT_EQ(allowlist.value().admits(canonical.value()), answer == "admitted") << where;
+    EXPECT_EQ(console_allowlist_admits(canonical.value()), answer == "admitted")
+        << where << " (hand-written reading of the patterns)";
+  }
+}
+
+// The error text of a facility answer, or what it answered instead.
+std::string error_of(const std::optional<facilities::Outcome>& outcome) {
+  if (!outcome) {
+    return "<operation not open>";
+  }
+  return outcome->ok()
+             ? "<answered " + outcome->value().dump(-1, ' ', true, json::error_handler_t::replace) +
+                   ">"
+             : outcome->error();
+}
+
+class HostilePaths : public ::testing::Test {
+protected:
+  std::string expand(std::string path) const {
+    for (const auto& [mark, value] : {std::pair{std::string("{data}"), folder.data().string()},
+                                      std::pair{std::string("{base}"), folder.base().string()}}) {
+      for (auto at = path.find(mark); at != std::string::npos; at = path.find(mark, at)) {
+        path.replace(at, mark.size(), value);
+        at += value.size();
+      }
+    }
+    return path;
+  }
+
+  ScratchFolder folder;
+};
+
+TEST_F(HostilePaths, EachGetsItsExpectedAnswerAndNothingOutsideChanges) {
+  const auto rows = table("paths.tsv");
+  ASSERT_GT(rows.size(), 40u);
+  const auto outside_before = folder.outside_snapshot();
+  const fs::path real_data = fs::canonical(folder.data());
+  facilities::FilesFacility files(folder.data());
+
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.fields.size(), 2u) << "paths.tsv:" << row.line;
+    const std::string path = expand(row.fields[0]);
+    const std::string& answer = row.fields[1];
+    ASSERT_TRUE(answer == "inside" || answer == "root" || answer == "refused")
+        << "paths.tsv:" << row.line << ": answer " << answer;
+    const std::string where = "paths.tsv:" + std::to_string(row.line) + " " + shown(path);
+    const std::string refusal = "path not allowed on the configured scope: " + path;
+
+    const auto entry =
+        facilities::resolve_in_scope(folder.data(), path, facilities::ScopeUse::Entry);
+    const auto entry_or_root =
+        facilities::resolve_in_scope(folder.data(), path, facilities::ScopeUse::EntryOrRoot);
+    EXPECT_EQ(entry.ok(), answer == "inside") << where;
+    EXPECT_EQ(entry_or_root.ok(), answer != "refused") << where;
+    if (!entry) {
+      EXPECT_EQ(entry.error(), refusal) << where;
+    } else {
+      EXPECT_EQ(entry.value().string().rfind(real_data.string() + "/", 0), 0u)
+          << where << " resolved to " << entry.value();
+    }
+    if (answer == "root" && entry_or_root) {
+      EXPECT_EQ(entry_or_root.value(), real_data) << where;
+    }
+
+    // The same through the facility: a refused path is neither read nor written.
+    const auto read = files.call("readTextFile", {{"path", path}});
+    const auto written = files.call("writeFile", {{"path", path}, {"contents", "planted"}});
+    const auto exists = files.call("exists", {{"path", path}});
+    if (answer == "refused") {
+      EXPECT_EQ(error_of(read), refusal) << where;
+      EXPECT_EQ(error_of(written), refusal) << where;
+      EXPECT_EQ(error_of(exists), refusal) << where;
+    } else if (answer == "root") {
+      EXPECT_EQ(error_of(written), refusal) << where;
+      EXPECT_EQ(error_of(exists), "<answered true>") << where;
+    }
+    EXPECT_EQ(folder.outside_snapshot(), outside_before) << where;
+    folder.restore_data();
+  }
+}
+
+} // namespace
+} // namespace tovanel::hostile
