@@ -1,15 +1,45 @@
 #!/usr/bin/env bash
-# Starts the console after `make build`: the desktop window when there is a
-# display, otherwise the browser bridge, whose address is then printed.
+# Starts the console after `make build`: the Agent simulator on port 9000
+# unless something already listens there (then that is the Agent), and the
+# desktop window when there is a display, otherwise the browser bridge, whose
+# address is then printed. Ctrl-C stops what this script started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
+AGENT_PORT=9000
 
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$BUILD_DIR/bin/tovanel-agent"
+sim_pid=""
+console_pid=""
+cleanup() {
+  trap - EXIT INT TERM
+  [ -n "$console_pid" ] && kill "$console_pid" 2>/dev/null && wait "$console_pid" 2>/dev/null
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  exit 0
+}
+trap cleanup EXIT INT TERM
+
+port_busy() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+if port_busy "$AGENT_PORT"; then
+  echo "Something already listens on port $AGENT_PORT: using it as the Agent service."
+else
+  node agent-sim/src/main.js --port "$AGENT_PORT" &
+  sim_pid=$!
+  for _ in $(seq 50); do
+    port_busy "$AGENT_PORT" && break
+    kill -0 "$sim_pid" 2>/dev/null || { echo "The Agent simulator did not start." >&2; exit 1; }
+    sleep 0.1
+  done
 fi
 
-# The bridge prints "Console at http://127.0.0.1:PORT/" once it listens.
-echo "No display found: open the console's address below in a browser on this machine."
-echo "Ctrl-C stops it."
-exec "$BUILD_DIR/bin/console-bridge" --port "${TOVANEL_BRIDGE_PORT:-1420}"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  "$BUILD_DIR/bin/tovanel-agent" &
+else
+  # The bridge prints "Console at http://127.0.0.1:PORT/" once it listens.
+  echo "No display found: open the console's address below in a browser on this machine."
+  echo "Ctrl-C stops it."
+  "$BUILD_DIR/bin/console-bridge" --port "${TOVANEL_BRIDGE_PORT:-1420}" &
+fi
+console_pid=$!
+wait "$console_pid" || true
+console_pid=""
