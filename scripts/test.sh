@@ -26,7 +26,7 @@ record ctest "$code" $(( ${total:-0} - ${failed:-0} )) "${failed:-0}"
 echo "== Interface tests (vitest)"
 (cd ui && npx vitest run --reporter=default) 2>&1 | tee "$logs/vitest"
 code=${PIPESTATUS[0]}
-line=$(grep -E '^\s*Tests\s' "$logs/vitest" | tail -1 | sed 's/\x1b\[[0-9;]*m//g')
+line=$(sed 's/\x1b\[[0-9;]*m//g' "$logs/vitest" | grep -E '^\s*Tests\s' | tail -1)
 passed=$(sed -nE 's/.* ([0-9]+) passed.*/\1/p' <<<"$line")
 failed=$(sed -nE 's/.* ([0-9]+) failed.*/\1/p' <<<"$line")
 record vitest "$code" "${passed:-0}" "${failed:-0}"
