@@ -6,6 +6,9 @@ import { createServer } from 'node:net';
 import path from 'node:path';
 import { buildDir, stopChild } from './harness.mjs';
 
+/** The key under which WebDriver names an element in its answers. */
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+
 /** The window program that allows WebDriver automation. */
 export const automationBinary = path.join(buildDir, 'bin/tovanel-agent-automation');
 
@@ -74,9 +77,19 @@ export async function startDriver({ env = {}, timeoutMs = 10000 } = {}) {
     });
     const id = value.sessionId;
     const s = `/session/${id}`;
+    const el = (element) => `${s}/element/${element[ELEMENT]}`;
     return {
       id,
       url: () => call('GET', `${s}/url`),
+      /** Loads `url` in the window and waits for the page to load. */
+      navigate: (url) => call('POST', `${s}/url`, { url }),
+      /** The first element found by a W3C locator ("css selector", "xpath", "link text"). */
+      find: (using, selector) => call('POST', `${s}/element`, { using, value: selector }),
+      /** Clicks an element as the pointer would, scrolling it into view first. */
+      click: (element) => call('POST', `${el(element)}/click`, {}),
+      clear: (element) => call('POST', `${el(element)}/clear`, {}),
+      /** Types `text` into an element, one key event after another. */
+      type: (element, text) => call('POST', `${el(element)}/value`, { text }),
       /** Runs `script` (a function body; `arguments` holds `args`) and gives its value. */
       execute: (script, args = []) => call('POST', `${s}/execute/sync`, { script, args }),
       /** Like execute; the script ends by calling arguments[arguments.length - 1](value). */
