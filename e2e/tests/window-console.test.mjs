@@ -98,9 +98,7 @@ describe('the console in its window, against the Agent simulator', () => {
     opener = fakeOpener();
     sim = await startSimulator();
     await renameLocation(sim, 'Window Street Diner');
-    driver = await startDriver({
-      env: { XDG_DATA_HOME: dataHome, ...opener.env },
-    });
+    driver = await startDriver({ env: { XDG_DATA_HOME: dataHome, ...opener.env } });
     session = await driver.newSession();
     // The first page has already tried the default address; point it at the
     // simulator and start again from the start screen.
@@ -157,18 +155,14 @@ describe('the console in its window, against the Agent simulator', () => {
     await waitForBar(session, 'Pier Seven Grill');
     await waitFor(
       async () => (await configLines(session)).includes('Location Name: Pier Seven Grill'),
-      {
-        what: 'the new name in the configuration tree',
-      },
+      { what: 'the new name in the configuration tree' },
     );
   });
 
   test('"Open Logs" hands the log folder to the desktop opener', async () => {
     await follow(session, 'Home', '/dashboard');
     await press(session, 'Open Logs');
-    const opened = await waitFor(() => opener.opened(), {
-      what: 'the fake opener to run',
-    });
+    const opened = await waitFor(() => opener.opened(), { what: 'the fake opener to run' });
     assert.equal(opened, `${LOG_FOLDER}\n`);
   });
 
