@@ -1,9 +1,9 @@
 // The host's HTTP facility as the page reaches it: through console-bridge's
 // command channel, to a loopback server started here.
-import assert from "node:assert/strict";
-import { createServer } from "node:http";
-import { after, before, describe, test } from "node:test";
-import { launchBrowser, startBridge } from "../lib/harness.mjs";
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { after, before, describe, test } from 'node:test';
+import { launchBrowser, startBridge } from '../lib/harness.mjs';
 
 // Calls a facility the way the page's own client does: two reply functions on
 // the window, one message posted to the host.
@@ -15,12 +15,12 @@ function facilityCall([module, message]) {
     window[`_${callback}`] = (value) => resolve({ ok: true, value });
     window[`_${error}`] = (value) => resolve({ ok: false, value });
     window.chrome.webview.postMessage(
-      JSON.stringify({ cmd: "__facility", module, message, callback, error }),
+      JSON.stringify({ cmd: '__facility', module, message, callback, error }),
     );
   });
 }
 
-describe("HTTP facility in the browser", () => {
+describe('HTTP facility in the browser', () => {
   let server;
   let origin;
   const received = [];
@@ -28,31 +28,30 @@ describe("HTTP facility in the browser", () => {
   let browser;
   let page;
 
-  const call = (module, message) =>
-    page.evaluate(facilityCall, [module, message]);
+  const call = (module, message) => page.evaluate(facilityCall, [module, message]);
 
   before(async () => {
     server = createServer((req, res) => {
-      let body = "";
-      req.on("data", (chunk) => (body += chunk));
-      req.on("end", () => {
+      let body = '';
+      req.on('data', (chunk) => (body += chunk));
+      req.on('end', () => {
         received.push({
           method: req.method,
           url: req.url,
           headers: req.headers,
           body,
         });
-        if (req.url === "/api/missing") {
-          res.writeHead(404, { "content-type": "application/json" });
+        if (req.url === '/api/missing') {
+          res.writeHead(404, { 'content-type': 'application/json' });
           res.end('{"code":3,"message":"no such thing"}');
           return;
         }
-        res.setHeader("set-cookie", ["a=1", "b=2"]);
-        res.writeHead(200, { "content-type": "application/json" });
-        res.end(JSON.stringify({ syncStatus: "Idle", echo: body }));
+        res.setHeader('set-cookie', ['a=1', 'b=2']);
+        res.writeHead(200, { 'content-type': 'application/json' });
+        res.end(JSON.stringify({ syncStatus: 'Idle', echo: body }));
       });
     });
-    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     origin = `http://127.0.0.1:${server.address().port}`;
     bridge = await startBridge();
     browser = await launchBrowser();
@@ -67,23 +66,19 @@ describe("HTTP facility in the browser", () => {
     await new Promise((resolve) => server?.close(resolve) ?? resolve());
   });
 
-  test("the page creates a client and gets the response record back", async () => {
-    const created = await call("Http", { cmd: "createClient" });
+  test('the page creates a client and gets the response record back', async () => {
+    const created = await call('Http', { cmd: 'createClient' });
     assert.equal(created.ok, true, JSON.stringify(created));
-    assert.ok(
-      Number.isInteger(created.value) &&
-        created.value >= 0 &&
-        created.value <= 0xffffffff,
-    );
+    assert.ok(Number.isInteger(created.value) && created.value >= 0 && created.value <= 0xffffffff);
 
-    const answer = await call("Http", {
-      cmd: "httpRequest",
+    const answer = await call('Http', {
+      cmd: 'httpRequest',
       client: created.value,
       options: {
-        method: "get",
+        method: 'get',
         url: `${origin}/api/actions/newConfig`,
-        headers: { "Content-Type": "application/json" },
-        body: { type: "Json", payload: {} },
+        headers: { 'Content-Type': 'application/json' },
+        body: { type: 'Json', payload: {} },
         responseType: 2,
       },
     });
@@ -91,67 +86,66 @@ describe("HTTP facility in the browser", () => {
     assert.equal(answer.value.url, `${origin}/api/actions/newConfig`);
     assert.equal(answer.value.status, 200);
     assert.deepEqual(JSON.parse(answer.value.data), {
-      syncStatus: "Idle",
-      echo: "{}",
+      syncStatus: 'Idle',
+      echo: '{}',
     });
-    assert.equal(answer.value.headers["content-type"], "application/json");
-    assert.equal(answer.value.headers["set-cookie"], "b=2");
-    assert.deepEqual(answer.value.rawHeaders["set-cookie"], ["a=1", "b=2"]);
+    assert.equal(answer.value.headers['content-type'], 'application/json');
+    assert.equal(answer.value.headers['set-cookie'], 'b=2');
+    assert.deepEqual(answer.value.rawHeaders['set-cookie'], ['a=1', 'b=2']);
 
     const sent = received.at(-1);
-    assert.equal(sent.method, "GET");
-    assert.equal(sent.body, "{}");
-    assert.equal(sent.headers["content-type"], "application/json");
-    assert.equal(sent.headers["content-length"], "2");
-    assert.equal(sent.headers.connection, "close");
-    assert.equal(sent.headers["accept-encoding"], "gzip, deflate");
-    assert.match(sent.headers["user-agent"], /^TovanelAgent\//);
+    assert.equal(sent.method, 'GET');
+    assert.equal(sent.body, '{}');
+    assert.equal(sent.headers['content-type'], 'application/json');
+    assert.equal(sent.headers['content-length'], '2');
+    assert.equal(sent.headers.connection, 'close');
+    assert.equal(sent.headers['accept-encoding'], 'gzip, deflate');
+    assert.match(sent.headers['user-agent'], /^TovanelAgent\//);
 
-    const missing = await call("Http", {
-      cmd: "httpRequest",
+    const missing = await call('Http', {
+      cmd: 'httpRequest',
       client: created.value,
-      options: { method: "GET", url: `${origin}/api/missing`, responseType: 1 },
+      options: { method: 'GET', url: `${origin}/api/missing`, responseType: 1 },
     });
     assert.equal(missing.ok, true, JSON.stringify(missing));
     assert.equal(missing.value.status, 404);
-    assert.deepEqual(missing.value.data, { code: 3, message: "no such thing" });
+    assert.deepEqual(missing.value.data, { code: 3, message: 'no such thing' });
   });
 
-  test("refusals and failures come back as texts", async () => {
-    const { value: client } = await call("Http", { cmd: "createClient" });
+  test('refusals and failures come back as texts', async () => {
+    const { value: client } = await call('Http', { cmd: 'createClient' });
     const count = received.length;
-    const refused = await call("Http", {
-      cmd: "httpRequest",
+    const refused = await call('Http', {
+      cmd: 'httpRequest',
       client,
-      options: { method: "GET", url: "http://agent-pc:9000/api/actions/login" },
+      options: { method: 'GET', url: 'http://agent-pc:9000/api/actions/login' },
     });
     assert.deepEqual(refused, {
       ok: false,
-      value:
-        "url not allowed on the configured scope: http://agent-pc:9000/api/actions/login",
+      value: 'url not allowed on the configured scope: http://agent-pc:9000/api/actions/login',
     });
 
-    assert.deepEqual(await call("Http", { cmd: "dropClient", client }), {
+    assert.deepEqual(await call('Http', { cmd: 'dropClient', client }), {
       ok: true,
       value: null,
     });
-    const dropped = await call("Http", {
-      cmd: "httpRequest",
+    const dropped = await call('Http', {
+      cmd: 'httpRequest',
       client,
-      options: { method: "GET", url: `${origin}/api/x` },
+      options: { method: 'GET', url: `${origin}/api/x` },
     });
     assert.deepEqual(dropped, {
       ok: false,
-      value: "http client dropped or not initialized",
+      value: 'http client dropped or not initialized',
     });
     assert.equal(received.length, count);
 
-    assert.deepEqual(await call("Clipboard", { cmd: "readText" }), {
+    assert.deepEqual(await call('Clipboard', { cmd: 'readText' }), {
       ok: false,
       value:
-        "The `Clipboard` module is not enabled. You must enable one of its APIs in the allowlist.",
+        'The `Clipboard` module is not enabled. You must enable one of its APIs in the allowlist.',
     });
-    assert.deepEqual(await call("Fs", { cmd: "removeFile", path: "x" }), {
+    assert.deepEqual(await call('Fs', { cmd: 'removeFile', path: 'x' }), {
       ok: false,
       value: "'fs > removeFile' not in the allowlist",
     });

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { lookup } from 'node:dns/promises';
-import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createHash } from 'node:crypto';
 import http from 'node:http';
 import { hostname, tmpdir } from 'node:os';
@@ -13,6 +13,7 @@ import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 import { buildDir, stopChild } from '../lib/harness.mjs';
 import { postCommand } from '../lib/page-commands.mjs';
+import { fakeOpener } from '../lib/fake-opener.mjs';
 import { startDriver, waitFor } from '../lib/webdriver.mjs';
 
 const run = promisify(execFile);
@@ -98,16 +99,6 @@ function exited(child) {
   return new Promise((resolve) => child.once('exit', (code) => resolve(code)));
 }
 
-/** A folder with a fake `xdg-open` that appends its arguments to `record`. */
-function fakeOpener() {
-  const dir = tempDir('bin');
-  const record = path.join(dir, 'opened.txt');
-  const opener = path.join(dir, 'xdg-open');
-  writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$@" >> '${record}'\n`);
-  chmodSync(opener, 0o755);
-  return { dir, record, env: { PATH: `${dir}:${process.env.PATH}` } };
-}
-
 /** A loopback server that notes every request's path and Origin and accepts WebSockets. */
 async function startOriginServer() {
   const seen = [];
@@ -159,7 +150,9 @@ describe('the console window', () => {
   before(async () => {
     dataHome = tempDir('data');
     opener = fakeOpener();
-    driver = await startDriver({ env: { XDG_DATA_HOME: dataHome, ...opener.env } });
+    driver = await startDriver({
+      env: { XDG_DATA_HOME: dataHome, ...opener.env },
+    });
     session = await driver.newSession();
     await waitFor(
       () =>
@@ -237,7 +230,10 @@ describe('the console window', () => {
          Promise.all([texts, socket]).then(([t, s]) => done({ texts: t, socket: s }));`,
         [urls, `ws://localhost:${agent.port}/events`],
       );
-      assert.deepEqual(result, { texts: urls.map(() => 'agent says hi'), socket: 'open' });
+      assert.deepEqual(result, {
+        texts: urls.map(() => 'agent says hi'),
+        socket: 'open',
+      });
       const origins = new Set(agent.seen.map((r) => r.origin));
       assert.deepEqual([...origins], ['tovanel://localhost']);
       assert.ok(agent.seen.some((r) => r.kind === 'websocket'));
