@@ -1,24 +1,43 @@
 #include "fuzz/scratch_folder.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace tovanel::hostile {
 namespace fs = std::filesystem;
 
 namespace {
 
-void write(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+// Plain system calls: the fuzz targets call this after every input, and a
+// stream's buffer costs more than the write itself under the sanitizers.
+void write(const fs::path& p, std::string_view text) {
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    (void)!::write(fd, text.data(), text.size());
+    ::close(fd);
+  }
 }
 
 std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::string out;
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return "<unreadable>";
+  }
+  char buf[256];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) {
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return out;
 }
 
 const std::set<std::string> kDataEntries = {"inside.txt",    "sub",          "link_in", "link_out",
@@ -64,13 +83,45 @@ ScratchFolder::~ScratchFolder() {
   fs::remove_all(base_, ec);
 }
 
+namespace {
+
+// The modification time that restore_data leaves on the data folder, its sub
+// folder and the two files: any change through the Files facility (a file
+// written, an entry added) moves one of them to the present.
+constexpr timespec kRestored{946684800, 0}; // 1 January 2000
+
+std::vector<fs::path> stamped(const fs::path& data) {
+  return {data, data / "sub", data / "inside.txt", data / "sub" / "deeper.txt"};
+}
+
+} // namespace
+
+bool ScratchFolder::data_untouched() const {
+  for (const fs::path& p : stamped(data_)) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || st.st_mtim.tv_sec != kRestored.tv_sec ||
+        st.st_mtim.tv_nsec != kRestored.tv_nsec) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void ScratchFolder::restore_data() const {
+  // Most inputs change nothing: a look at the times saves the rewriting.
+  if (data_untouched()) {
+    return;
+  }
   // Writes can add entries and change the two files; links are never
   // written through, so they stay as they are.
   remove_extra(data_, kDataEntries);
   remove_extra(data_ / "sub", kSubEntries);
   write(data_ / "inside.txt", "inside");
   write(data_ / "sub" / "deeper.txt", "deeper");
+  const timespec times[2] = {kRestored, kRestored};
+  for (const fs::path& p : stamped(data_)) {
+    ::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  }
 }
 
 std::map<std::string, std::string> ScratchFolder::outside_snapshot() const {

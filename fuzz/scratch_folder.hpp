@@ -39,6 +39,9 @@ public:
   void restore_data() const;
 
 private:
+  /// True while the data folder is as restore_data left it.
+  bool data_untouched() const;
+
   std::filesystem::path base_;
   std::filesystem::path data_;
 };

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fuzz/headless_host.hpp"
 #include "host/commands/command_channel.hpp"
 #include "host/config/host_config.hpp"
 #include "host/facilities/facility_router.hpp"
@@ -27,15 +28,6 @@ using http::testing::http_answer;
 using http::testing::LoopbackServer;
 using nlohmann::json;
 using namespace std::chrono_literals;
-
-class NoWindow final : public facilities::HostPort {
-public:
-  void run_script(const std::string&) override {}
-  facilities::WindowState window_state() const override { return {}; }
-  std::optional<facilities::MonitorInfo> current_monitor() const override { return {}; }
-  std::optional<facilities::MonitorInfo> primary_monitor() const override { return {}; }
-  std::vector<facilities::MonitorInfo> available_monitors() const override { return {}; }
-};
 
 struct PageReply {
   std::uint32_t handle = 0;
@@ -162,7 +154,7 @@ private:
   }
 
   Page& page_;
-  NoWindow window_;
+  hostile::HeadlessHost window_;
   facilities::FacilityRouter router_;
   commands::CommandChannel channel_;
 };

@@ -1,0 +1,108 @@
+// Any text as one web message, through the command channel and the facility
+// router as the console wires them. The channel must not crash, must answer a
+// readable message exactly once (with a script that calls one of its two
+// handles) and an unreadable one never (only a console error), and every
+// reply script must be plain ASCII JSON-in-JavaScript.
+//
+// Nothing leaves the process: the allowlist is empty (no HTTP request gets
+// past it), launches are only counted, and the Files facility works inside a
+// scratch folder.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/headless_host.hpp"
+#include "fuzz/scratch_folder.hpp"
+#include "host/commands/command_channel.hpp"
+#include "host/commands/command_message.hpp"
+#include "host/facilities/facility_router.hpp"
+
+namespace {
+
+using namespace tovanel;
+using nlohmann::json;
+
+facilities::FacilitySettings settings(const std::filesystem::path& data) {
+  auto nothing = config::HttpAllowlist::compile({});
+  return {std::move(nothing.value()), data, "Silvanode.Desktop", "TovanelAgent", "4.1.3",
+          std::regex("^https?://")};
+}
+
+Result<bool> no_launch(const std::vector<std::string>&) {
+  return true;
+}
+
+[[noreturn]] void fail(const std::string& what, std::string_view input) {
+  std::fprintf(stderr, "%s\ninput: %.*s\n", what.c_str(), static_cast<int>(input.size()),
+               input.data());
+  std::abort();
+}
+
+bool plain_ascii(const std::string& s) {
+  for (const char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b > 0x7E) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The value a reply script passes to window["_{handle}"], if it is one.
+std::optional<json> reply_value(const std::string& script, std::uint32_t handle) {
+  const std::string head = "(function(){var f=window[\"_" + std::to_string(handle) +
+                           "\"];if(typeof f===\"function\"){f(";
+  const std::string tail = ");}else{console.warn(";
+  const auto end = script.rfind(tail);
+  if (!script.starts_with(head) || end == std::string::npos || end < head.size()) {
+    return std::nullopt;
+  }
+  return json::parse(script.substr(head.size(), end - head.size()), nullptr, false);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const hostile::ScratchFolder folder;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  hostile::HeadlessHost window;
+  facilities::FacilityRouter router(settings(folder.data()), window, no_launch);
+  std::vector<std::function<void()>> main_queue;
+  commands::CommandChannel channel(
+      router, [&](std::function<void()> task) { main_queue.push_back(std::move(task)); },
+      no_launch);
+  std::vector<std::string> scripts;
+  channel.handle(text, [&](const std::string& script) { scripts.push_back(script); });
+  // Facility replies come back through the main loop.
+  for (std::size_t i = 0; i < main_queue.size(); ++i) {
+    main_queue[i]();
+  }
+
+  for (const auto& script : scripts) {
+    if (!plain_ascii(script)) {
+      fail("a script with bytes outside printable ASCII: " + script, text);
+    }
+  }
+  const auto message = commands::parse_command_message(text);
+  if (!message) {
+    if (scripts.size() != 1 || !scripts[0].starts_with("console.error(")) {
+      fail("an unreadable message must only write a console error", text);
+    }
+  } else {
+    if (scripts.size() != 1) {
+      fail(std::to_string(scripts.size()) + " replies to one message", text);
+    }
+    auto value = reply_value(scripts[0], message.value().callback);
+    if (!value) {
+      value = reply_value(scripts[0], message.value().error);
+    }
+    if (!value || value->is_discarded()) {
+      fail("not a reply script for the message's handles: " + scripts[0], text);
+    }
+  }
+  folder.restore_data();
+  return 0;
+}
