@@ -7,10 +7,15 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 export TOVANEL_BUILD_DIR=$BUILD_DIR
 shopt -s nullglob
+source bench/lib/gbench.sh
+# The programs' results, from which the scripts below print their ratios.
+TOVANEL_BENCH_RESULTS=$(mktemp -d)
+export TOVANEL_BENCH_RESULTS
+trap 'rm -rf "$TOVANEL_BENCH_RESULTS"' EXIT
 for b in "$BUILD_DIR"/bench/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
-  "$b"
+  run_gbench "$b" "$TOVANEL_BENCH_RESULTS/$(basename "$b").json"
 done
 for s in bench/*.sh; do
   echo "== $s"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The HTTP facility's loopback round trip. bench_channel: a request as the page
+# makes it (command message, channel, router, worker, libcurl, loopback server,
+# reply script on the main loop) against a no-op command through the same
+# channel plus a plain libcurl request, and 8 requests at once against 1.
+# bench_http: the facility called directly against the plain request, and 8
+# at once against 1.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source bench/lib/common.sh
+require "$BUILD_DIR/bench/bench_channel" "$BUILD_DIR/bench/bench_http"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+channel=$(gbench_results bench_channel "$work")
+facility=$(gbench_results bench_http "$work")
+figures gbench-ratio "$channel" "facility round trip through the channel" \
+  BM_ChannelHttpRequest/1 BM_ChannelNoop+BM_PlainCurlRequest 1.25
+figures gbench-ratio "$channel" "  8 at once against 1, through the channel" \
+  BM_ChannelHttpRequest/8 BM_ChannelHttpRequest/1
+figures gbench-ratio "$facility" "facility called directly against plain libcurl" \
+  BM_FacilityRequests/1 BM_PlainCurl
+figures gbench-ratio "$facility" "  8 at once against 1, called directly" \
+  BM_FacilityRequests/8 BM_FacilityRequests/1

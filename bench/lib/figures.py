@@ -1,0 +1,154 @@
+"""Turns measurements into the figures `make bench` prints: a ratio of two
+medians measured in the same run, the medians beside it, and whether the goal
+is met.
+
+  figures.py gbench-ratio JSON LABEL NUM DEN [GOAL]
+      NUM and DEN name Google Benchmark runs ("BM_A/1"), several joined with
+      "+" to add their times. Each run's median is taken in the run's own
+      measure: wall time for a run that asked for real time, otherwise the
+      CPU time of its thread (which other load on the machine does not swell).
+  figures.py gbench-counter JSON LABEL RUN COUNTER [MAX]
+      The median of a user counter of one run.
+  figures.py samples-ratio LABEL UNIT GOAL NAME_A FILE_A NAME_B FILE_B
+      FILE_A and FILE_B hold one measurement a line; the ratio is
+      median(A) / median(B).
+  figures.py limit LABEL VALUE UNIT GOAL
+      One figure against an upper bound.
+
+GOAL and MAX may be "-" for none. Every goal is an upper bound.
+"""
+import json
+import statistics
+import sys
+
+TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+class FigureError(Exception):
+    pass
+
+
+def verdict(value: float, goal: str, unit: str = "x") -> str:
+    if goal == "-":
+        return ""
+    met = "met" if value <= float(goal) else "NOT met"
+    return f" (goal <= {goal}{unit}: {met})"
+
+
+def load_runs(path: str) -> dict:
+    """Median of each run: its "median" aggregate, or its only entry."""
+    try:
+        with open(path) as f:
+            benchmarks = json.load(f)["benchmarks"]
+    except (OSError, ValueError, KeyError) as e:
+        raise FigureError(f"cannot read benchmark results {path}: {e}")
+    runs = {}
+    for b in benchmarks:
+        full_name = b.get("run_name", b["name"])
+        name = full_name.removesuffix("/real_time")
+        b["measure"] = "real_time" if name != full_name else "cpu_time"
+        if b.get("error_occurred"):
+            raise FigureError(f"{name} failed: {b.get('error_message', '')}")
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        if b.get("run_type") == "aggregate" or name not in runs:
+            runs[name] = b
+    return runs
+
+
+def run_of(runs: dict, name: str) -> dict:
+    if name not in runs:
+        raise FigureError(f"no results for {name} (have: {', '.join(sorted(runs))})")
+    return runs[name]
+
+
+def nanoseconds(runs: dict, name: str) -> float:
+    run = run_of(runs, name)
+    return run[run["measure"]] * TO_NS[run["time_unit"]]
+
+
+def show_time(ns: float) -> str:
+    for unit in ("s", "ms", "us"):
+        if ns >= TO_NS[unit]:
+            return f"{ns / TO_NS[unit]:.1f} {unit}"
+    return f"{ns:.1f} ns"
+
+
+def gbench_ratio(path: str, label: str, num: str, den: str, goal: str = "-") -> str:
+    runs = load_runs(path)
+
+    def side(expr: str):
+        names = expr.split("+")
+        times = [nanoseconds(runs, n) for n in names]
+        shown = " + ".join(
+            f"{n} {show_time(t)}{'' if runs[n]['measure'] == 'real_time' else ' CPU'}"
+            for n, t in zip(names, times)
+        )
+        return sum(times), shown
+
+    top, top_shown = side(num)
+    bottom, bottom_shown = side(den)
+    ratio = top / bottom
+    return f"{label}: {ratio:.2f}x{verdict(ratio, goal)}; medians {top_shown} against {bottom_shown}"
+
+
+def gbench_counter(path: str, label: str, name: str, counter: str, limit: str = "-") -> str:
+    run = run_of(load_runs(path), name)
+    if counter not in run:
+        raise FigureError(f"{name} has no counter {counter}")
+    value = float(run[counter])
+    return f"{label}: {value:g}{verdict(value, limit, '')}; median of {name} {counter}"
+
+
+def read_samples(path: str) -> list:
+    try:
+        with open(path) as f:
+            samples = [float(line) for line in f if line.strip()]
+    except (OSError, ValueError) as e:
+        raise FigureError(f"cannot read the measurements in {path}: {e}")
+    if not samples:
+        raise FigureError(f"no measurements in {path}")
+    return samples
+
+
+def samples_ratio(label, unit, goal, name_a, file_a, name_b, file_b) -> str:
+    a, b = read_samples(file_a), read_samples(file_b)
+    ma, mb = statistics.median(a), statistics.median(b)
+    ratio = ma / mb
+    return (
+        f"{label}: {ratio:.2f}x{verdict(ratio, goal)}; medians {name_a} {ma:.1f} {unit}, "
+        f"{name_b} {mb:.1f} {unit} ({len(a)} and {len(b)} runs; "
+        f"{name_a} {min(a):.1f} to {max(a):.1f}, {name_b} {min(b):.1f} to {max(b):.1f})"
+    )
+
+
+def limit(label: str, value: str, unit: str, goal: str) -> str:
+    return f"{label}: {float(value):g} {unit}{verdict(float(value), goal, ' ' + unit)}"
+
+
+COMMANDS = {
+    "gbench-ratio": (gbench_ratio, (4, 5)),
+    "gbench-counter": (gbench_counter, (4, 5)),
+    "samples-ratio": (samples_ratio, (7, 7)),
+    "limit": (limit, (4, 4)),
+}
+
+
+def main(argv: list) -> int:
+    if not argv or argv[0] not in COMMANDS:
+        print(__doc__, file=sys.stderr)
+        return 2
+    command, (least, most) = COMMANDS[argv[0]]
+    if not least <= len(argv) - 1 <= most:
+        print(f"figures.py {argv[0]}: wrong number of arguments", file=sys.stderr)
+        return 2
+    try:
+        print(command(*argv[1:]))
+    except FigureError as e:
+        print(f"figures.py: {e}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
