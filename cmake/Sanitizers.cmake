@@ -6,7 +6,9 @@
 #   TOVANEL_BUILD_FUZZERS=ON              the libFuzzer targets under fuzz/ (clang only),
 #                                         with ASan and UBSan as well
 #
-# A sanitizer finding ends the program (no recovery), so a test that trips one fails.
+# A sanitizer finding ends the program (no recovery), so a test that trips one
+# fails. sanitizers/run_tests.sh and fuzz/run_fuzzers.sh configure, build and
+# run these builds with the runtime options they need.
 
 set(TOVANEL_SANITIZE "" CACHE STRING "Sanitizers for every object, e.g. address,undefined")
 option(TOVANEL_BUILD_FUZZERS "Build the libFuzzer targets (clang)" OFF)
@@ -31,7 +33,8 @@ if(TOVANEL_SANITIZE)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_compile_options(-gline-tables-only)
   else()
-    add_compile_options(-g1)
+    # GCC's flow analysis sees through the instrumentation badly and warns
+    # about uninitialised values inside the standard library (std::regex).
+    add_compile_options(-g1 -Wno-maybe-uninitialized)
   endif()
-  set(TOVANEL_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
 endif()

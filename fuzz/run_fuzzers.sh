@@ -20,7 +20,7 @@ targets=("$@")
 started=$SECONDS
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOVANEL_BUILD_FUZZERS=ON \
+    -DCMAKE_CXX_COMPILER=clang++ -DTOVANEL_BUILD_FUZZERS=ON \
     -DTOVANEL_BUILD_TESTS=OFF -DTOVANEL_BUILD_BENCHMARKS=OFF >/dev/null || exit 1
 fi
 cmake --build "$build" --target fuzzers -j "$jobs" >"$build/fuzz-build.log" 2>&1 ||

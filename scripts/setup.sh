@@ -11,6 +11,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick chromium xdg-utils dbus-x11
   clang-format
   webkit2gtk-driver python3
+  clang libclang-rt-14-dev llvm dpkg-dev desktop-file-utils file
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)
 

@@ -16,12 +16,24 @@ record() { # name exit-code passed failed
   summaries+=("$name: $passed passed, $failed failed")
 }
 
-echo "== C++ tests (ctest)"
-(cd "$BUILD_DIR" && ctest --output-on-failure -j "$(nproc)") 2>&1 | tee "$logs/ctest"
+ctest_runner() { # name title command...
+  local name=$1 title=$2
+  shift 2
+  echo "== $title"
+  "$@" 2>&1 | tee "$logs/$name"
+  local code=${PIPESTATUS[0]} total failed
+  total=$(sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2/p' "$logs/$name" | tail -1)
+  failed=$(sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/p' "$logs/$name" | tail -1)
+  record "$name" "$code" $(( ${total:-0} - ${failed:-0} )) "${failed:-0}"
+}
+ctest_runner ctest "C++ tests (ctest)" \
+  bash -c 'cd "$1" && ctest --output-on-failure -j "$(nproc)"' _ "$BUILD_DIR"
+ctest_runner sanitizers "C++ tests under ASan and UBSan" sanitizers/run_tests.sh
+
+echo "== Short fuzz runs"
+fuzz/run_fuzzers.sh "${FUZZ_SECONDS:-15}" 2>&1 | tee "$logs/fuzz"
 code=${PIPESTATUS[0]}
-total=$(sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2/p' "$logs/ctest" | tail -1)
-failed=$(sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/p' "$logs/ctest" | tail -1)
-record ctest "$code" $(( ${total:-0} - ${failed:-0} )) "${failed:-0}"
+record fuzz "$code" "$(grep -c 'no findings$' "$logs/fuzz")" "$(grep -cE 'FAILED|fails again' "$logs/fuzz")"
 
 echo "== Interface tests (vitest)"
 (cd ui && npx vitest run --reporter=default) 2>&1 | tee "$logs/vitest"
