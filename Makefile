@@ -3,7 +3,7 @@ SHELL := /bin/bash
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup ui host build run test bench clean
+.PHONY: all setup ui host build run test bench fuzz package clean
 
 all: build
 
@@ -28,6 +28,16 @@ test: build
 
 bench: build
 	@scripts/bench.sh
+
+# Long fuzzing: FUZZ_SECONDS per target (clang build in build-fuzz).
+FUZZ_SECONDS ?= 300
+fuzz: setup
+	@fuzz/run_fuzzers.sh $(FUZZ_SECONDS)
+
+# The Debian package of the build, in $(BUILD_DIR)/packages/.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@ls $(BUILD_DIR)/packages/tovanel-agent_*.deb
 
 clean:
 	rm -rf $(BUILD_DIR) ui/build ui/.svelte-kit
