@@ -171,6 +171,24 @@ bool run_until(const std::function<bool()>& done, std::chrono::seconds limit) {
   return true;
 }
 
+std::size_t open_descriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+std::string descriptor_list() {
+  std::string out;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    out += entry.path().filename().string() + "->" +
+           std::filesystem::read_symlink(entry.path(), ec).string() + " ";
+  }
+  return out;
+}
+
 TEST(HttpLoad, ThousandCallsEachGetOneReplyWhileTheMainLoopKeepsServing) {
   // Requests must reach the loopback servers directly, whatever the machine sets.
   for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTP_PROXY",
@@ -192,6 +210,10 @@ TEST(HttpLoad, ThousandCallsEachGetOneReplyWhileTheMainLoopKeepsServing) {
   ASSERT_TRUE(run_until([&] { return page.reply_count == 1; }, 10s));
   ASSERT_EQ(page.replies.count(kCreate), 1u) << page.replies.begin()->second[0];
   const std::uint32_t client = page.replies[kCreate][0].get<std::uint32_t>();
+  // Every connection is closed after its request: none may stay open once the
+  // calls are answered and the console is gone (the sanitizer run checks memory).
+  // Counted once the main loop has run, which opens its own wake-up descriptor.
+  const std::size_t descriptors_before = open_descriptors();
 
   // The thousand calls, interleaved over the servers, all posted before the
   // loop runs again. Handles: callback 100 + 2i, error 101 + 2i.
@@ -298,6 +320,11 @@ TEST(HttpLoad, ThousandCallsEachGetOneReplyWhileTheMainLoopKeepsServing) {
     ASSERT_EQ(replies_to(handle).size(), 1u) << "open_directory " << handle;
     EXPECT_TRUE(replies_to(handle)[0].is_null());
   }
+
+  // The servers go first: what they accepted is theirs, not the console's.
+  servers.clear();
+  EXPECT_LE(open_descriptors(), descriptors_before)
+      << "connections or files left open: " << descriptor_list();
 }
 
 } // namespace
