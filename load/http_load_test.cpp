@@ -171,22 +171,15 @@ bool run_until(const std::function<bool()>& done, std::chrono::seconds limit) {
   return true;
 }
 
-std::size_t open_descriptors() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    ++count;
-  }
-  return count;
-}
-
-std::string descriptor_list() {
-  std::string out;
+// The process's open descriptors, each as "number->target".
+std::vector<std::string> open_descriptors() {
+  std::vector<std::string> open;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code ec;
-    out += entry.path().filename().string() + "->" +
-           std::filesystem::read_symlink(entry.path(), ec).string() + " ";
+    open.push_back(entry.path().filename().string() + "->" +
+                   std::filesystem::read_symlink(entry.path(), ec).string());
   }
-  return out;
+  return open;
 }
 
 TEST(HttpLoad, ThousandCallsEachGetOneReplyWhileTheMainLoopKeepsServing) {
@@ -213,7 +206,7 @@ TEST(HttpLoad, ThousandCallsEachGetOneReplyWhileTheMainLoopKeepsServing) {
   // Every connection is closed after its request: none may stay open once the
   // calls are answered and the console is gone (the sanitizer run checks memory).
   // Counted once the main loop has run, which opens its own wake-up descriptor.
-  const std::size_t descriptors_before = open_descriptors();
+  const std::size_t descriptors_before = open_descriptors().size();
 
   // The thousand calls, interleaved over the servers, all posted before the
   // loop runs again. Handles: callback 100 + 2i, error 101 + 2i.
@@ -323,8 +316,9 @@ TEST(HttpLoad, ThousandCallsEachGetOneReplyWhileTheMainLoopKeepsServing) {
 
   // The servers go first: what they accepted is theirs, not the console's.
   servers.clear();
-  EXPECT_LE(open_descriptors(), descriptors_before)
-      << "connections or files left open: " << descriptor_list();
+  const auto descriptors_after = open_descriptors();
+  EXPECT_LE(descriptors_after.size(), descriptors_before)
+      << "connections or files left open: " << ::testing::PrintToString(descriptors_after);
 }
 
 } // namespace

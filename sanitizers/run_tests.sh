@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The whole C++ test suite once more under AddressSanitizer (leaks included)
 # and UndefinedBehaviorSanitizer: configures build-asan with g++, builds only
-# the test programs and what they need, and runs ctest there. Leaks inside the
-# GTK, WebKitGTK and GLib libraries are suppressed (sanitizers/lsan.supp);
-# leaks of our own code are not.
+# the test programs and what they need, and runs ctest there. Only leaks inside
+# system libraries may ever be suppressed (sanitizers/lsan.supp, empty today);
+# leaks of our own code never are.
 #
 # Usage: sanitizers/run_tests.sh [ctest arguments...]
 # Environment: ASAN_BUILD_DIR (default build-asan), JOBS (default 2).
