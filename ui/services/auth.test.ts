@@ -128,17 +128,31 @@ describe('apiRequest', () => {
     [
       'a text page',
       502,
-      '<h1>Bad  Gateway</h1>\n',
-      'Request failed with status 502: <h1>Bad Gateway</h1>',
+      '<html><head><title>x</title></head></html>',
+      'Request failed with status 502: Bad Gateway',
     ],
-    ['a number', 500, '42', 'Request failed with status 500: 42'],
-    ['a list', 500, '[1,2]', 'Request failed with status 500: [1,2]'],
-    ['a record without message', 500, '{"code":3}', 'Request failed with status 500: {"code":3}'],
+    ['a number', 500, '42', 'Request failed with status 500: Internal Server Error'],
+    ['a list', 503, '[1,2]', 'Request failed with status 503: Service Unavailable'],
+    ['a record without message', 404, '{"code":3}', 'Request failed with status 404: Not Found'],
     [
       'a message that is not text',
       500,
       '{"message":7}',
-      'Request failed with status 500: {"message":7}',
+      'Request failed with status 500: Internal Server Error',
+    ],
+    ['an empty message', 400, '{"message":""}', 'Request failed with status 400: Bad Request'],
+    [
+      'an unregistered 5xx status',
+      599,
+      '<p>down</p>',
+      'Request failed with status 599: Server Error',
+    ],
+    ['an unregistered 4xx status', 499, 'closed', 'Request failed with status 499: Client Error'],
+    [
+      'a redirect not followed',
+      302,
+      '<a href="/x">moved</a>',
+      'Request failed with status 302: Found',
     ],
   ])(
     'an error answer with %s shows exactly one notification and gives null',
@@ -153,21 +167,31 @@ describe('apiRequest', () => {
     },
   );
 
-  it('shortens a long error page in the notification', async () => {
+  it('keeps an error page out of the notification and writes it to the console', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
-    answer(503, 'x'.repeat(500));
+    const page = `<html><body>${'<p>proxy trouble</p>\n'.repeat(200)}</body></html>`;
+    answer(502, page);
     await apiRequest('actions/newConfig');
-    expect(shown[0]).toBe(`Request failed with status 503: ${'x'.repeat(200)}…`);
+    expect(shown).toEqual(['Request failed with status 502: Bad Gateway']);
+    expect(error).toHaveBeenCalledWith(expect.stringContaining('status 502'), page);
     error.mockRestore();
   });
 
-  it('code 16 shows the expired text, not its message, and moves to /register', async () => {
-    answer(401, '{"code":16,"message":"Token expired"}');
-    expect(await apiRequest('actions/login')).toBeNull();
-    expect(shown).toEqual([EXPIRED_REGISTRATION_TEXT]);
-    expect(goto).toHaveBeenCalledTimes(1);
-    expect(goto).toHaveBeenCalledWith('/register');
-  });
+  it.each([
+    ['another screen', '/dashboard', false],
+    ['the registration screen itself', '/register', true],
+  ])(
+    'code 16 on %s shows the expired text, not its message, and moves to /register',
+    async (_, shownPath, replaceState) => {
+      vi.stubGlobal('location', { pathname: shownPath });
+      answer(401, '{"code":16,"message":"Token expired"}');
+      expect(await apiRequest('actions/login')).toBeNull();
+      expect(shown).toEqual([EXPIRED_REGISTRATION_TEXT]);
+      expect(goto).toHaveBeenCalledTimes(1);
+      expect(goto).toHaveBeenCalledWith('/register', { replaceState });
+      vi.unstubAllGlobals();
+    },
+  );
 
   it('a failure of the host facility reaches the caller unchanged and shows nothing', async () => {
     httpRequest.mockRejectedValueOnce('Network Error: Io Error: Connection refused (os error 111)');

@@ -5,6 +5,7 @@ import { EXPIRED_REGISTRATION_CODE } from './agent';
 import { baseUrlService } from './baseUrlService';
 import { httpRequest } from './http';
 import { notificationService } from './notificationService';
+import { statusText } from './statusText';
 
 export { invokeCommand } from './host';
 
@@ -21,12 +22,17 @@ export const EXPIRED_REGISTRATION_TEXT = 'Expired Registration, please re-regist
 export const REGISTER_ROUTE = '/register';
 // The host asks for the body as text; the interface parses it itself.
 const RESPONSE_AS_TEXT = 2;
-// Long error pages are cut in the toast; the full text is in the console.
-const ERROR_DETAIL_LIMIT = 200;
 
-/** Starts a move to an absolute route path; callers do not wait for it to end. */
+/**
+ * Starts a move to an absolute route path; callers do not wait for it to end.
+ * A move to the route already shown replaces its history entry, so Back
+ * leaves that screen instead of showing it again.
+ */
 export function navigate(path: string): void {
-  goto(path).catch((e) => console.error(`Navigation to ${path} failed`, e));
+  const shown = path === globalThis.location?.pathname;
+  goto(path, { replaceState: shown }).catch((e) =>
+    console.error(`Navigation to ${path} failed`, e),
+  );
 }
 
 export function jsonRequestOptions(body: unknown, method = 'GET'): RequestOptions {
@@ -60,11 +66,6 @@ function isEmptyBody(body: unknown): boolean {
   return body === undefined || body === null || body === '' || body === false || body === 0;
 }
 
-function shortened(text: string): string {
-  const flat = text.replace(/\s+/g, ' ').trim();
-  return flat.length > ERROR_DETAIL_LIMIT ? `${flat.slice(0, ERROR_DETAIL_LIMIT)}…` : flat;
-}
-
 export interface ErrorNotice {
   text: string;
   kind: 'internal' | 'expired' | 'message' | 'unexpected';
@@ -80,10 +81,12 @@ export function errorNotice(status: number, body: unknown): ErrorNotice {
     if (typeof message === 'string' && message !== '') return { text: message, kind: 'message' };
   }
   // Not an error record of the service (a proxy's error page, a bare value):
-  // say what came back rather than showing an empty toast.
-  const detail = shortened(typeof body === 'string' ? body : JSON.stringify(body));
-  const text = `Request failed with status ${status}`;
-  return { text: detail ? `${text}: ${detail}` : text, kind: 'unexpected' };
+  // name the status only. The body may be markup or anything else a stranger
+  // on the path sent, so it goes to the developer console, not the toast.
+  return {
+    text: `Request failed with status ${status}: ${statusText(status)}`,
+    kind: 'unexpected',
+  };
 }
 
 /**

@@ -89,6 +89,22 @@ describe('dashboardService', () => {
     expect(service.dashboard.get()).toEqual({ history });
   });
 
+  it.each([
+    ['a text', 'ok'],
+    ['a number', 42],
+    ['true', true],
+    ['a list', [1, 2]],
+  ])(
+    'setSyncHistory over a held value that is %s stores a record holding only the history',
+    (_, held) => {
+      const service = createDashboardService();
+      service.setDashboard(held as unknown as DashboardInfo);
+      const history = { logSync: { name: 'Logs' } };
+      service.setSyncHistory(history);
+      expect(service.dashboard.get()).toEqual({ history });
+    },
+  );
+
   it('setSyncHistory keeps the other fields and redraws views of the same record', () => {
     const service = createDashboardService();
     const info: DashboardInfo = {

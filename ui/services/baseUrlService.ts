@@ -1,6 +1,7 @@
 // The Agent service address (persisted in local storage) and the last record
 // and log entries received from the service.
 import type { DashboardInfo, SyncHistory } from './agent';
+import { isJsonObject } from './configText';
 import { lazy } from './lazy';
 import { createStore, type ReadableStore } from './store';
 
@@ -80,7 +81,10 @@ export function createDashboardService(): DashboardService {
     logs: logs.readable,
     setDashboard: (info) => dashboard.set(info),
     setSyncHistory(history) {
-      const record = dashboard.get() ?? {};
+      // A held value that is not a record (a login answered with a bare text,
+      // say) counts as none: there is nothing to keep beside the history.
+      const held = dashboard.get();
+      const record: DashboardInfo = isJsonObject(held) ? held : {};
       record.history = history;
       dashboard.set(record);
     },
