@@ -117,6 +117,52 @@ describe('what the record decides', () => {
   });
 });
 
+describe('the bar and the shared look', () => {
+  test('a long location name ends in an ellipsis inside the window; its title holds it whole', async () => {
+    const page = await openDashboard();
+    await page.setViewportSize({ width: 800, height: 600 });
+    const long = 'Harbour Street Bistro and Grill, Pier 9 Waterfront Dining Hall 7';
+    for (const [name, cut] of [
+      ['Harbour Street Bistro', false],
+      [long, true],
+    ]) {
+      await refreshWith(page, { syncStatus: name, configuration: { locationName: name } });
+      const shown = await page.getByTestId('location-name').evaluate((el) => ({
+        text: el.textContent,
+        title: el.title,
+        cut: el.scrollWidth > el.clientWidth,
+        overflow: getComputedStyle(el).textOverflow,
+        right: el.getBoundingClientRect().right,
+        windowWidth: document.documentElement.clientWidth,
+        pageWidth: document.documentElement.scrollWidth,
+      }));
+      assert.deepEqual(
+        [shown.text, shown.title, shown.cut, shown.overflow],
+        [name, name, cut, 'ellipsis'],
+        name,
+      );
+      assert.ok(shown.right <= shown.windowWidth - 40 + 0.5, `${name}: ends at ${shown.right}`);
+      assert.equal(shown.pageWidth, shown.windowWidth, name);
+    }
+  });
+
+  test('the button ring marks keyboard focus, not a mouse click', async () => {
+    const page = await openDashboard();
+    const ring = (name) =>
+      page.getByRole('button', { name }).evaluate((el) => getComputedStyle(el).boxShadow);
+    const focused = () => page.evaluate(() => document.activeElement?.textContent?.trim());
+    await page.getByRole('button', { name: 'Refresh' }).click();
+    await page.waitForTimeout(300); // past the 150 ms transition
+    assert.equal(await focused(), 'Refresh');
+    assert.equal(await ring('Refresh'), 'none');
+
+    await page.keyboard.press('Shift+Tab');
+    await page.waitForTimeout(300);
+    assert.equal(await focused(), 'Open Logs');
+    assert.equal(await ring('Open Logs'), 'rgb(147, 197, 253) 0px 0px 0px 4px');
+  });
+});
+
 describe('actions', () => {
   test('each action sends its method with the JSON body and header, and announces its success', async () => {
     const page = await openDashboard();
@@ -197,6 +243,17 @@ describe('actions', () => {
     await spinner.waitFor({ state: 'hidden' });
     // The export is still running when the flag has gone.
     await waitForToast(page, /Exported Logs/);
+  });
+
+  test('an export after a login answered with a bare text stores the history, without a page error', async () => {
+    await con.sim.control('next', { path: 'actions/login', body: 'ok' });
+    const page = await openDashboard();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.getByRole('button', { name: 'Export Logs' }).click();
+    await waitForToast(page, /Exported Logs/);
+    assert.deepEqual(errors, []);
+    assert.equal((await cardNames(page)).at(-1), 'Logs');
   });
 
   test('an expired registration moves to the registration screen', async () => {

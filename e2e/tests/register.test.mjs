@@ -13,7 +13,7 @@ import {
 const con = consoleForFile({ simArgs: ['--unregistered'] });
 
 const codeField = (page) => page.getByLabel('Silvanode Login Code');
-const registerButton = (page) => page.getByRole('button', { name: 'Register' });
+const registerButton = (page) => page.getByRole('button', { name: 'Register', exact: true });
 const count = async (agentPath) => (await requestsTo(con.sim, agentPath)).length;
 
 async function openRegister() {
@@ -120,6 +120,29 @@ describe('registering', () => {
     });
     assert.equal(new URL(page.url()).pathname, '/register');
     assert.equal(await codeField(page).inputValue(), 'X');
+  });
+
+  test('an expired registration answered here adds no history entry, so Back leaves', async () => {
+    // Unregistered, the start screen's login fails and moves here: "/" is the entry before.
+    const page = await con.open('/');
+    await page.waitForURL('**/register');
+    await registerButton(page).waitFor();
+    const entries = await page.evaluate(() => history.length);
+    await con.sim.control('next', {
+      path: 'actions/register/X',
+      status: 401,
+      body: { code: 16, message: 'expired' },
+    });
+    await codeField(page).fill('X');
+    await registerButton(page).click();
+    await waitForToast(page, /Expired/);
+    await page.waitForTimeout(300); // the move to this same route settles
+    assert.equal(await page.evaluate(() => history.length), entries);
+
+    // The start screen's next login waits, so that it does not move on at once.
+    await con.sim.control('next', { path: 'actions/login', delayMs: 3000, status: 500 });
+    await page.goBack();
+    await page.waitForURL((url) => url.pathname === '/', { timeout: 2000 });
   });
 
   test('Enter in the field sends nothing', async () => {

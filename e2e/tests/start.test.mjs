@@ -126,6 +126,35 @@ describe('automatic login', () => {
     await waitForFailedState(page);
     assert.equal(new URL(page.url()).pathname, '/');
   });
+
+  test('a message taller than the window scrolls inside a toast that stays in the window', async () => {
+    const lines = Array.from({ length: 200 }, (_, i) => `<p>line ${i}</p>`).join('\n');
+    await con.sim.control('next', {
+      path: 'actions/login',
+      rawBody: `<html><body>\n${lines}\n</body></html>`,
+      contentType: 'text/html',
+    });
+    const page = await open('/');
+    await page.setViewportSize({ width: 800, height: 600 });
+    await waitForToast(page, /^Error: Failed to parse response/);
+    await waitForFailedState(page);
+    // Past the 200 ms entry transition, the toast has its full size.
+    await page.waitForTimeout(300);
+    const box = await toast(page).boundingBox();
+    const edge = 4; // 0.25rem from the window's edges
+    assert.ok(box.y >= edge - 0.5, `toast top at ${box.y}`);
+    assert.ok(box.y + box.height <= 600 - edge + 0.5, `toast bottom at ${box.y + box.height}`);
+    assert.equal(Math.round(box.width), 400);
+    const message = await toast(page)
+      .locator('.message')
+      .evaluate((el) => {
+        const sizes = { scrollHeight: el.scrollHeight, clientHeight: el.clientHeight };
+        el.scrollTop = el.scrollHeight;
+        return { ...sizes, scrollTop: el.scrollTop };
+      });
+    assert.ok(message.scrollHeight > message.clientHeight, 'the whole message is shown');
+    assert.ok(message.scrollTop > 0, 'the message does not scroll');
+  });
 });
 
 describe('the service stopped', () => {
