@@ -105,24 +105,7 @@ describe('registering', () => {
     assert.equal(await page.getByTestId('location-name').innerText(), '');
   });
 
-  test('an expired registration answer keeps the operator here', async () => {
-    const page = await openRegister();
-    await con.sim.control('next', {
-      path: 'actions/register/X',
-      status: 401,
-      body: { code: 16, message: 'expired' },
-    });
-    await codeField(page).fill('X');
-    await registerButton(page).click();
-    assert.deepEqual(await waitForToast(page, /Expired/), {
-      title: 'Error',
-      message: 'Expired Registration, please re-register.',
-    });
-    assert.equal(new URL(page.url()).pathname, '/register');
-    assert.equal(await codeField(page).inputValue(), 'X');
-  });
-
-  test('an expired registration answered here adds no history entry, so Back leaves', async () => {
+  test('an expired registration answer keeps the operator here, on the same history entry', async () => {
     // Unregistered, the start screen's login fails and moves here: "/" is the entry before.
     const page = await con.open('/');
     await page.waitForURL('**/register');
@@ -135,11 +118,16 @@ describe('registering', () => {
     });
     await codeField(page).fill('X');
     await registerButton(page).click();
-    await waitForToast(page, /Expired/);
+    assert.deepEqual(await waitForToast(page, /Expired/), {
+      title: 'Error',
+      message: 'Expired Registration, please re-register.',
+    });
     await page.waitForTimeout(300); // the move to this same route settles
+    assert.equal(new URL(page.url()).pathname, '/register');
+    assert.equal(await codeField(page).inputValue(), 'X');
     assert.equal(await page.evaluate(() => history.length), entries);
 
-    // The start screen's next login waits, so that it does not move on at once.
+    // Back leaves the screen; the start screen's next login waits so that it stays there.
     await con.sim.control('next', { path: 'actions/login', delayMs: 3000, status: 500 });
     await page.goBack();
     await page.waitForURL((url) => url.pathname === '/', { timeout: 2000 });
