@@ -12,7 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 results=$(gbench_results bench_assets "$work")
 figures gbench-ratio "$results" "asset get against one-shot decode" \
-  BM_TableGet BM_OneShotDecompress 1.15
+  BM_TableGet BM_OneShotDecompress 1.05
 figures gbench-counter "$results" "  allocations per get" BM_TableGet allocs_per_op 1
 figures gbench-counter "$results" "  allocations per one-shot decode" \
   BM_OneShotDecompress allocs_per_op

@@ -44,7 +44,7 @@ struct Fixture {
       bodies.insert(content);
     }
     files.share("/register.html", "/index.html").share("/dashboard.html", "/index.html");
-    files.add_raw("/broken.js", {0xDE, 0xAD, 0xBE, 0xEF}); // does not decompress
+    files.add_raw("/broken.js", {0xDE, 0xAD, 0xBE, 0xEF}, 4); // does not decompress
   }
   testing::FixtureTable files;
   std::set<std::string> bodies;

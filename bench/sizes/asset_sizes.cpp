@@ -16,7 +16,7 @@ int main() {
   for (const AssetEntry& entry : table) {
     if (!seen.insert(entry.data).second)
       continue;
-    const auto bytes = brotli_decompress(entry.data, entry.size);
+    const auto bytes = brotli_decompress(entry.data, entry.size, entry.decoded_size);
     if (!bytes) {
       std::fprintf(stderr, "asset-sizes: %.*s does not decompress\n",
                    static_cast<int>(entry.key.size()), entry.key.data());

@@ -1,8 +1,6 @@
 #include "host/assets/asset_table.hpp"
 
 #include <algorithm>
-#include <array>
-#include <memory>
 
 #include <brotli/decode.h>
 
@@ -18,47 +16,39 @@ std::optional<std::vector<std::uint8_t>> EmbeddedAssetTable::get(std::string_vie
   const AssetEntry* entry = find(key);
   if (entry == nullptr)
     return std::nullopt;
-  return brotli_decompress(entry->data, entry->size);
+  return brotli_decompress(entry->data, entry->size, entry->decoded_size);
 }
 
-std::optional<std::vector<std::uint8_t>> brotli_decompress(const std::uint8_t* data,
-                                                           std::size_t size) {
-  constexpr std::size_t kWindow = 4096;
-  const std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> decoder(
-      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
-  if (!decoder)
+std::optional<std::vector<std::uint8_t>>
+brotli_decompress(const std::uint8_t* data, std::size_t size, std::size_t decoded_size) {
+  BrotliDecoderState* decoder = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+  if (decoder == nullptr)
     return std::nullopt;
-
-  std::vector<std::uint8_t> out;
-  out.reserve(size);
-  std::array<std::uint8_t, kWindow> buffer;
-  std::size_t offset = 0;
-  for (;;) {
-    // Input is handed over at most one window at a time.
-    const std::uint8_t* next_in = data + offset;
-    std::size_t chunk = std::min(kWindow, size - offset);
-    std::size_t avail_in = chunk;
-    std::uint8_t* next_out = buffer.data();
-    std::size_t avail_out = buffer.size();
-    const BrotliDecoderResult result = BrotliDecoderDecompressStream(
-        decoder.get(), &avail_in, &next_in, &avail_out, &next_out, nullptr);
-    offset += chunk - avail_in;
-    out.insert(out.end(), buffer.data(), next_out);
-    switch (result) {
-    case BROTLI_DECODER_RESULT_SUCCESS:
-      if (offset != size)
-        return std::nullopt; // bytes after the end of the stream
-      return out;
-    case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
-      if (offset == size)
-        return std::nullopt; // truncated
-      break;
-    case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
-      break;
-    default:
-      return std::nullopt;
-    }
+  std::vector<std::uint8_t> out(decoded_size);
+  const std::uint8_t* next_in = data;
+  std::size_t avail_in = size;
+  std::uint8_t* next_out = out.data();
+  std::size_t avail_out = out.size();
+  // All input and the whole result in one call: anything but a finished
+  // stream that used every input byte and filled the result exactly is
+  // corrupt. A stream longer than recorded stops with NEEDS_MORE_OUTPUT.
+  BrotliDecoderResult result =
+      BrotliDecoderDecompressStream(decoder, &avail_in, &next_in, &avail_out, &next_out, nullptr);
+  if (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT && avail_out == 0) {
+    // A full result may leave the stream's closing bits unread: they must
+    // finish it without producing another byte.
+    std::uint8_t spare;
+    std::uint8_t* spare_out = &spare;
+    std::size_t spare_avail = 1;
+    result = BrotliDecoderDecompressStream(decoder, &avail_in, &next_in, &spare_avail, &spare_out,
+                                           nullptr);
+    if (spare_avail != 1)
+      result = BROTLI_DECODER_RESULT_ERROR;
   }
+  BrotliDecoderDestroyInstance(decoder);
+  if (result != BROTLI_DECODER_RESULT_SUCCESS || avail_in != 0 || avail_out != 0)
+    return std::nullopt;
+  return out;
 }
 
 } // namespace tovanel::assets

@@ -9,12 +9,14 @@
 namespace tovanel::assets {
 
 /// One file: its key ("/" + path inside the interface build, "/" between
-/// segments) and its Brotli-compressed bytes. Entries with identical content
-/// point at the same bytes.
+/// segments), its Brotli-compressed bytes and the length they decode to,
+/// recorded when the table was built. Entries with identical content point at
+/// the same bytes.
 struct AssetEntry {
   std::string_view key;
   const std::uint8_t* data;
   std::size_t size;
+  std::size_t decoded_size;
 };
 
 /// A read-only table of entries sorted by key (byte order); lookup is a
@@ -28,7 +30,7 @@ public:
   const AssetEntry* find(std::string_view key) const;
 
   /// Decompresses afresh on every call; nullopt when the key is absent or its
-  /// data fails to decompress.
+  /// data fails to decompress to exactly its recorded length.
   std::optional<std::vector<std::uint8_t>> get(std::string_view key) const;
 
   std::size_t size() const { return count_; }
@@ -40,11 +42,11 @@ private:
   std::size_t count_;
 };
 
-/// Decompresses one Brotli stream with fixed 4096-byte windows into a result
-/// whose first capacity is the compressed size; nullopt for corrupt,
-/// truncated or trailing data.
-std::optional<std::vector<std::uint8_t>> brotli_decompress(const std::uint8_t* data,
-                                                           std::size_t size);
+/// Decompresses one Brotli stream in a single pass straight into a result of
+/// `decoded_size` bytes, its only allocation; nullopt for corrupt, truncated
+/// or trailing data, and for a stream that decodes to any other length.
+std::optional<std::vector<std::uint8_t>>
+brotli_decompress(const std::uint8_t* data, std::size_t size, std::size_t decoded_size);
 
 /// The console's own interface; defined by the generated code of the
 /// `ui_assets` library.

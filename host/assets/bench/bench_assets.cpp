@@ -1,5 +1,5 @@
 // One lookup of the largest embedded file through the table (binary search,
-// streaming decompression in 4096-byte windows) beside a one-shot
+// a single decoding pass into a result of the recorded length) beside a one-shot
 // BrotliDecoderDecompress of the same bytes into a buffer of the known size,
 // and the start page through the whole request handler. Allocations made
 // through operator new are counted per iteration (the decoder's own state

@@ -96,7 +96,7 @@ std::string generate(const std::vector<SourceFile>& files, const fs::path& root)
   cpp << "constexpr AssetEntry kEntries[] = {\n";
   for (std::size_t i = 0; i < files.size(); ++i)
     cpp << "    {" << literal(files[i].key) << ", kData" << blob_for_file[i] << ", sizeof kData"
-        << blob_for_file[i] << "},\n";
+        << blob_for_file[i] << ", " << files[i].bytes.size() << "},\n";
   cpp << "};\n\nconstexpr EmbeddedAssetTable kTable(kEntries, " << files.size() << ");\n\n"
       << "} // namespace\n\nconst EmbeddedAssetTable& embedded_interface() { return kTable; }\n\n"
       << "} // namespace tovanel::assets\n";

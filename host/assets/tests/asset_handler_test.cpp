@@ -46,7 +46,7 @@ FixtureTable make_fixture() {
   for (const auto& [key, content] : kFiles)
     fixture.add(key, content);
   fixture.share("/register.html", "/index.html").share("/dashboard.html", "/index.html");
-  fixture.add_raw("/guide", {0xDE, 0xAD, 0xBE, 0xEF}); // does not decompress
+  fixture.add_raw("/guide", {0xDE, 0xAD, 0xBE, 0xEF}, 4); // does not decompress
   return fixture;
 }
 
@@ -150,7 +150,7 @@ TEST(ServeAsset, PagesGoOutAsValidUtf8) {
 
 TEST(ServeAsset, FailsWhenEvenTheStartPageIsMissing) {
   FixtureTable fixture;
-  fixture.add("/favicon.png", kPng).add_raw("/index.html", {0x01, 0x02});
+  fixture.add("/favicon.png", kPng).add_raw("/index.html", {0x01, 0x02}, 2);
   std::ostringstream diagnostics;
   const auto missing =
       serve_asset(fixture.table(), "tovanel://localhost/no/such/page", kOrigin, diagnostics);

@@ -16,7 +16,7 @@ std::string as_text(const std::vector<std::uint8_t>& bytes) {
 }
 
 // Bytes that barely compress, so that both the compressed and the
-// decompressed stream span many 4096-byte windows.
+// decompressed stream are much larger than the decoder's own buffers.
 std::string noise(std::size_t size) {
   std::string out(size, '\0');
   std::uint32_t state = 12345;
@@ -60,31 +60,43 @@ TEST(EmbeddedAssetTable, RoundTripsFilesLargerThanItsWindows) {
   EXPECT_EQ(as_text(*table.get("/big.js")), text);
 }
 
-TEST(EmbeddedAssetTable, DataThatDoesNotDecompressCountsAsAbsent) {
-  const auto good = brotli_compress("some file content, long enough to matter");
+TEST(EmbeddedAssetTable, DataThatDoesNotDecompressToItsRecordedLengthCountsAsAbsent) {
+  const std::string content = "some file content, long enough to matter";
+  const auto good = brotli_compress(content);
   auto truncated = good;
   truncated.resize(good.size() / 2);
   auto trailing = good;
   trailing.push_back(0x00);
   auto flipped = good;
   flipped[1] ^= 0xFF;
+  const std::string big = noise(20'000);
+  const auto big_data = brotli_compress(big);
 
   FixtureTable fixture;
-  fixture.add_raw("/good", good)
-      .add_raw("/garbage", {0xDE, 0xAD, 0xBE, 0xEF, 0x01})
-      .add_raw("/nothing", {})
-      .add_raw("/truncated", truncated)
-      .add_raw("/trailing", trailing)
-      .add_raw("/flipped", flipped);
+  fixture.add_raw("/good", good, content.size())
+      .add_raw("/garbage", {0xDE, 0xAD, 0xBE, 0xEF, 0x01}, 5)
+      .add_raw("/nothing", {}, 0)
+      .add_raw("/truncated", truncated, content.size())
+      .add_raw("/trailing", trailing, content.size())
+      .add_raw("/flipped", flipped, content.size())
+      // The right stream under a wrong recorded length.
+      .add_raw("/shorter-than-recorded", good, content.size() + 1)
+      .add_raw("/longer-than-recorded", good, content.size() - 1)
+      .add_raw("/recorded-empty", good, 0)
+      .add_raw("/big-longer-than-recorded", big_data, big.size() - 4096)
+      .add_raw("/big-shorter-than-recorded", big_data, big.size() + 1);
   const auto& table = fixture.table();
 
-  EXPECT_TRUE(table.get("/good").has_value());
-  for (const char* key : {"/garbage", "/nothing", "/truncated", "/trailing"})
+  ASSERT_TRUE(table.get("/good").has_value());
+  EXPECT_EQ(as_text(*table.get("/good")), content);
+  for (const char* key : {"/garbage", "/nothing", "/truncated", "/trailing",
+                          "/shorter-than-recorded", "/longer-than-recorded", "/recorded-empty",
+                          "/big-longer-than-recorded", "/big-shorter-than-recorded"})
     EXPECT_FALSE(table.get(key).has_value()) << key;
   // A flipped bit may still decode, but never to the original bytes.
   const auto decoded = table.get("/flipped");
   if (decoded) {
-    EXPECT_NE(as_text(*decoded), "some file content, long enough to matter");
+    EXPECT_NE(as_text(*decoded), content);
   }
 }
 

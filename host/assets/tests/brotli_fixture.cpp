@@ -19,13 +19,14 @@ std::vector<std::uint8_t> brotli_compress(std::string_view bytes) {
 }
 
 FixtureTable& FixtureTable::add(std::string key, std::string_view content) {
-  return add_raw(std::move(key), brotli_compress(content));
+  return add_raw(std::move(key), brotli_compress(content), content.size());
 }
 
-FixtureTable& FixtureTable::add_raw(std::string key, std::vector<std::uint8_t> raw) {
+FixtureTable& FixtureTable::add_raw(std::string key, std::vector<std::uint8_t> raw,
+                                    std::size_t decoded_size) {
   keys_.push_back(std::move(key));
   data_.push_back(std::move(raw));
-  entries_.push_back({keys_.back(), data_.back().data(), data_.back().size()});
+  entries_.push_back({keys_.back(), data_.back().data(), data_.back().size(), decoded_size});
   return *this;
 }
 
@@ -36,7 +37,7 @@ FixtureTable& FixtureTable::share(std::string key, std::string_view existing) {
     throw std::logic_error("no such fixture entry");
   const AssetEntry source = *it;
   keys_.push_back(std::move(key));
-  entries_.push_back({keys_.back(), source.data, source.size});
+  entries_.push_back({keys_.back(), source.data, source.size, source.decoded_size});
   return *this;
 }
 

@@ -65,21 +65,29 @@ TEST_F(EmbedAssets, StoresIdenticalContentsOnceAndSortsKeys) {
       std::distance(std::sregex_iterator(cpp.begin(), cpp.end(), array), std::sregex_iterator()),
       4);
 
-  // Entries in byte order, the two shells naming the same array, the odd
-  // name as an escaped literal.
-  const std::regex entry(R"re(\{("(?:[^"\\]|\\.)*"), (kData\d+), sizeof kData\d+\})re");
-  std::vector<std::pair<std::string, std::string>> entries;
+  // Entries in byte order with their decoded lengths, the two shells naming
+  // the same array, the odd name as an escaped literal.
+  const std::regex entry(R"re(\{("(?:[^"\\]|\\.)*"), (kData\d+), sizeof kData\d+, (\d+)\})re");
+  struct Entry {
+    std::string key, data, decoded_size;
+  };
+  std::vector<Entry> entries;
   for (auto it = std::sregex_iterator(cpp.begin(), cpp.end(), entry); it != std::sregex_iterator();
        ++it)
-    entries.emplace_back((*it)[1].str(), (*it)[2].str());
-  const std::vector<std::string> keys = {R"("/_app/version.json")", R"("/a \042q\042\077.txt")",
-                                         R"("/dashboard/admin.html")", R"("/index.html")",
-                                         R"("/register.html")"};
+    entries.push_back({(*it)[1].str(), (*it)[2].str(), (*it)[3].str()});
+  const std::vector<std::pair<std::string, std::string>> keys = {
+      {R"("/_app/version.json")", "15"},
+      {R"("/a \042q\042\077.txt")", "8"},
+      {R"("/dashboard/admin.html")", "20"},
+      {R"("/index.html")", "20"},
+      {R"("/register.html")", "20"}};
   ASSERT_EQ(entries.size(), keys.size()) << cpp;
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    EXPECT_EQ(entries[i].first, keys[i]);
-  EXPECT_EQ(entries[3].second, entries[4].second);
-  EXPECT_NE(entries[2].second, entries[3].second);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(entries[i].key, keys[i].first);
+    EXPECT_EQ(entries[i].decoded_size, keys[i].second) << keys[i].first;
+  }
+  EXPECT_EQ(entries[3].data, entries[4].data);
+  EXPECT_NE(entries[2].data, entries[3].data);
 }
 
 TEST_F(EmbedAssets, FailsClearlyWithoutTheStartPage) {
