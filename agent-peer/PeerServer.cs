@@ -23,7 +23,9 @@ public static class PeerServer
         builder.Services.AddSignalR().AddJsonProtocol(o => PeerJson.Apply(o.PayloadSerializerOptions));
         builder.Services.AddSingleton(connections);
 
-        builder.Services.AddTovanelConsoleCors(options.Origins);
+        // As the README tells Agent owners, with the origins from the command line.
+        var consoleOrigins = options.Origins;
+        builder.Services.AddTovanelConsoleCors(consoleOrigins);
 
         var app = builder.Build();
         app.UseCors();

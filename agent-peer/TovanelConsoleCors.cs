@@ -2,7 +2,7 @@
 // opens the event hub itself, cross-origin and with credentials, so the hub
 // must admit the console's origins by name (a wildcard is refused with
 // credentials) and answer preflight requests for the hub client's headers.
-using Microsoft.AspNetCore.Cors.Infrastructure;
+using Microsoft.Extensions.DependencyInjection;
 
 public static class TovanelConsoleCors
 {

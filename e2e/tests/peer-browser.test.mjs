@@ -1,0 +1,144 @@
+// The console in Chromium through console-bridge, against the real ASP.NET
+// Core Agent peer: its SignalR hub over each transport, a restart of the
+// service, and its CORS policy admitting or leaving out the console's origin.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, describe, test } from 'node:test';
+import { buildPeer, peerUnavailable, startPeer } from '../lib/agent-peer.mjs';
+import { toast, until, waitForToast } from '../lib/dashboard-fixture.mjs';
+import { launchBrowser, openConsole, startBridge } from '../lib/harness.mjs';
+
+const skip = peerUnavailable() ?? false;
+
+const location = (page) => page.locator('nav').getByTestId('location-name');
+const history = (page) => page.locator('.history');
+
+const detail = (name, tag) => ({ name, syncTime: `${tag}-last`, nextSyncTime: `${tag}-next` });
+const syncHistory = (tag) => ({
+  configSync: detail('config sync', `c${tag}`),
+  menuSync: detail('menu sync', `m${tag}`),
+  item86Sync: detail('item86 sync', `i${tag}`),
+  logSync: detail('log sync', `l${tag}`),
+});
+
+/** The peer's record with another location name. */
+async function recordNamed(peer, locationName) {
+  const record = await peer.control('state');
+  return { ...record, configuration: { ...record.configuration, locationName } };
+}
+
+const push = (peer, target, argument) => peer.control('push', { target, argument });
+
+/** The peer's live hub connections. */
+const live = async (peer) => (await peer.connections()).filter((c) => c.connected);
+
+/** Waits for one live connection not in `known`; gives it. */
+function newConnection(peer, known = new Set(), options = {}) {
+  return until(
+    async () => {
+      const fresh = (await live(peer).catch(() => [])).filter((c) => !known.has(c.id));
+      return fresh.length === 1 ? fresh[0] : null;
+    },
+    { what: 'a new hub connection', ...options },
+  );
+}
+
+/** Pushes a ConfigChanged and a HistoryChanged and waits for both on the page. */
+async function eventsReach(page, peer, tag) {
+  await push(peer, 'ConfigChanged', await recordNamed(peer, `Pushed ${tag}`));
+  await until(async () => (await location(page).innerText()) === `Pushed ${tag}`, {
+    what: `the bar to show "Pushed ${tag}"`,
+  });
+  await push(peer, 'HistoryChanged', syncHistory(tag));
+  await until(async () => (await history(page).innerText()).includes(`l${tag}-next`), {
+    what: `the cards to show the history ${tag}`,
+  });
+  const cards = await history(page).innerText();
+  for (const time of [`c${tag}-last`, `m${tag}-next`, `i${tag}-last`]) {
+    assert.ok(cards.includes(time), `${time} in ${cards}`);
+  }
+}
+
+describe('the console against the real ASP.NET Core Agent peer', { skip }, () => {
+  let bridge;
+  let browser;
+  let peer;
+  const pages = [];
+
+  before(async () => {
+    buildPeer();
+    bridge = await startBridge();
+    browser = await launchBrowser();
+    peer = await startPeer({ origins: [new URL(bridge.url).origin] });
+  });
+  after(async () => {
+    await browser?.close();
+    await bridge?.stop();
+    await peer?.stop();
+  });
+  afterEach(async () => {
+    await Promise.all(pages.splice(0).map((p) => p.close()));
+  });
+
+  async function open(path, baseUrl = peer.baseUrl) {
+    const page = await openConsole(browser, bridge.url, { baseUrl, path });
+    pages.push(page);
+    return page;
+  }
+
+  test('logs in and shows the dashboard with the peer record', async () => {
+    const page = await open('/');
+    await page.waitForURL('**/dashboard');
+    await until(async () => (await location(page).innerText()) === 'Harbour Street Bistro', {
+      what: 'the location name in the bar',
+    });
+    assert.ok((await history(page).innerText()).includes('Configuration'));
+  });
+
+  for (const transport of ['WebSockets', 'ServerSentEvents', 'LongPolling']) {
+    test(`over ${transport} alone: connects, and ConfigChanged and HistoryChanged reach the page`, async () => {
+      await peer.restart({ transports: [transport] });
+      const known = new Set((await peer.connections()).map((c) => c.id));
+      const page = await open('/dashboard');
+      const connection = await newConnection(peer, known);
+      assert.equal(connection.transport, transport);
+      await eventsReach(page, peer, transport);
+      // Leaving the page ends the connection on the server too.
+      await page.close();
+      await until(async () => (await live(peer)).length === 0, { what: 'the connection to end' });
+    });
+  }
+
+  test('a restarted peer: the hub reconnects at the second attempt, 2 s on, and events flow again', async () => {
+    await peer.restart({});
+    const page = await open('/dashboard');
+    const first = await newConnection(peer);
+    const downMs = 1000;
+    const stoppedAt = Date.now();
+    await peer.restart({ downMs });
+    // Down for 1 s: the attempt made at once fails, the one 2 s later finds the peer.
+    const second = await newConnection(peer, new Set([first.id]), { timeoutMs: 20000 });
+    const elapsed = Date.now() - stoppedAt;
+    assert.ok(elapsed >= 2000 && elapsed < 12000, `reconnected after ${elapsed} ms`);
+    assert.notEqual(second.id, first.id);
+    await eventsReach(page, peer, 'restart');
+    // Nothing is shown while reconnecting.
+    assert.equal(await toast(page).count(), 0);
+  });
+
+  test('a peer whose CORS policy leaves out the console origin: the negotiation failure is shown', async () => {
+    const strict = await startPeer({ origins: ['http://127.0.0.1:1'] });
+    try {
+      const page = await open('/dashboard', strict.baseUrl);
+      const shown = await waitForToast(page, /negotiation/);
+      assert.equal(shown.title, 'Error');
+      assert.match(shown.message, /^Failed to complete negotiation with the server: \S/);
+      // The REST requests go through the host and are not held back.
+      await until(async () => (await location(page).innerText()) === 'Harbour Street Bistro', {
+        what: 'the record fetched by the dashboard',
+      });
+      assert.deepEqual(await strict.connections(), []);
+    } finally {
+      await strict.stop();
+    }
+  });
+});
