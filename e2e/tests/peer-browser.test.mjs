@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { buildPeer, peerUnavailable, startPeer } from '../lib/agent-peer.mjs';
-import { toast, until, waitForToast } from '../lib/dashboard-fixture.mjs';
+import { clientNavigate, toast, until, waitForToast } from '../lib/dashboard-fixture.mjs';
 import { launchBrowser, openConsole, startBridge } from '../lib/harness.mjs';
 
 const skip = peerUnavailable() ?? false;
@@ -102,8 +102,8 @@ describe('the console against the real ASP.NET Core Agent peer', { skip }, () =>
       const connection = await newConnection(peer, known);
       assert.equal(connection.transport, transport);
       await eventsReach(page, peer, transport);
-      // Leaving the page ends the connection on the server too.
-      await page.close();
+      // Leaving the frame stops the connection, which ends it on the server too.
+      await clientNavigate(page, '/register');
       await until(async () => (await live(peer)).length === 0, { what: 'the connection to end' });
     });
   }
@@ -128,11 +128,12 @@ describe('the console against the real ASP.NET Core Agent peer', { skip }, () =>
   test('a peer whose CORS policy leaves out the console origin: the negotiation failure is shown', async () => {
     const strict = await startPeer({ origins: ['http://127.0.0.1:1'] });
     try {
-      const page = await open('/dashboard', strict.baseUrl);
+      const page = await open('/', strict.baseUrl);
+      await page.waitForURL('**/dashboard');
       const shown = await waitForToast(page, /negotiation/);
       assert.equal(shown.title, 'Error');
       assert.match(shown.message, /^Failed to complete negotiation with the server: \S/);
-      // The REST requests go through the host and are not held back.
+      // The login went through the host, which no CORS rule holds back.
       await until(async () => (await location(page).innerText()) === 'Harbour Street Bistro', {
         what: 'the record fetched by the dashboard',
       });
