@@ -8,7 +8,7 @@ namespace AgentPeer;
 
 public sealed record PushRequest(string Target, JsonElement Argument);
 
-public sealed record RestartRequest(int DownMs, string[]? Transports);
+public sealed record RestartRequest(int DownMs = 0, string[]? Transports = null);
 
 public static class ControlEndpoints
 {

@@ -2,6 +2,10 @@
 // opens the event hub itself, cross-origin and with credentials, so the hub
 // must admit the console's origins by name (a wildcard is refused with
 // credentials) and answer preflight requests for the hub client's headers.
+// CORS does not cover WebSockets, and SignalR accepts a WebSocket without
+// negotiation, so WebSocket upgrades are held to the same origins: otherwise
+// any web site that the operator opens could listen to the hub.
+using Microsoft.AspNetCore.Builder;
 using Microsoft.Extensions.DependencyInjection;
 
 public static class TovanelConsoleCors
@@ -16,10 +20,16 @@ public static class TovanelConsoleCors
         ["X-Requested-With", "X-SignalR-User-Agent", "Accept", "Content-Type"];
 
     public static IServiceCollection AddTovanelConsoleCors(
-        this IServiceCollection services, params string[] consoleOrigins) =>
-        services.AddCors(options => options.AddPolicy(PolicyName, policy => policy
+        this IServiceCollection services, params string[] consoleOrigins)
+    {
+        services.Configure<WebSocketOptions>(options =>
+        {
+            foreach (var origin in consoleOrigins) options.AllowedOrigins.Add(origin);
+        });
+        return services.AddCors(options => options.AddPolicy(PolicyName, policy => policy
             .WithOrigins(consoleOrigins)
             .AllowCredentials()
             .WithHeaders(HubHeaders)
             .WithMethods("GET", "POST", "DELETE")));
+    }
 }

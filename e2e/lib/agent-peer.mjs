@@ -61,8 +61,8 @@ export async function startPeer({ origins = [], transports } = {}) {
     connections: () => control('connections'),
     /**
      * Stops the web server, keeps it down for `downMs`, and starts it again
-     * on the same port (with other `transports` when given); resolves once
-     * it is back.
+     * on the same port, offering `transports` when given (else the same as
+     * before); resolves once it is back.
      */
     async restart({ downMs = 0, transports } = {}) {
       const before = readyCount();

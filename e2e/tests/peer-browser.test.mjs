@@ -2,12 +2,14 @@
 // Core Agent peer: its SignalR hub over each transport, a restart of the
 // service, and its CORS policy admitting or leaving out the console's origin.
 import assert from 'node:assert/strict';
+import http from 'node:http';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { buildPeer, peerUnavailable, startPeer } from '../lib/agent-peer.mjs';
 import { clientNavigate, toast, until, waitForToast } from '../lib/dashboard-fixture.mjs';
 import { launchBrowser, openConsole, startBridge } from '../lib/harness.mjs';
 
 const skip = peerUnavailable() ?? false;
+const TRANSPORTS = ['WebSockets', 'ServerSentEvents', 'LongPolling'];
 
 const location = (page) => page.locator('nav').getByTestId('location-name');
 const history = (page) => page.locator('.history');
@@ -58,6 +60,34 @@ async function eventsReach(page, peer, tag) {
   }
 }
 
+/**
+ * Asks for a WebSocket at `url` from `origin`, as a page there would; gives
+ * the status of the answer (101 when the upgrade is taken).
+ */
+function upgradeStatus(url, origin) {
+  return new Promise((resolve, reject) => {
+    const req = http.request(url, {
+      headers: {
+        Connection: 'Upgrade',
+        Upgrade: 'websocket',
+        'Sec-WebSocket-Version': '13',
+        'Sec-WebSocket-Key': 'dGhlIHNhbXBsZSBub25jZQ==',
+        Origin: origin,
+      },
+    });
+    req.on('upgrade', (res, socket) => {
+      socket.destroy();
+      resolve(res.statusCode);
+    });
+    req.on('response', (res) => {
+      res.resume();
+      resolve(res.statusCode);
+    });
+    req.on('error', reject);
+    req.end();
+  });
+}
+
 describe('the console against the real ASP.NET Core Agent peer', { skip }, () => {
   let bridge;
   let browser;
@@ -94,7 +124,7 @@ describe('the console against the real ASP.NET Core Agent peer', { skip }, () =>
     assert.ok((await history(page).innerText()).includes('Configuration'));
   });
 
-  for (const transport of ['WebSockets', 'ServerSentEvents', 'LongPolling']) {
+  for (const transport of TRANSPORTS) {
     test(`over ${transport} alone: connects, and ConfigChanged and HistoryChanged reach the page`, async () => {
       await peer.restart({ transports: [transport] });
       const known = new Set((await peer.connections()).map((c) => c.id));
@@ -109,9 +139,10 @@ describe('the console against the real ASP.NET Core Agent peer', { skip }, () =>
   }
 
   test('a restarted peer: the hub reconnects at the second attempt, 2 s on, and events flow again', async () => {
-    await peer.restart({});
+    await peer.restart({ transports: TRANSPORTS });
     const page = await open('/dashboard');
     const first = await newConnection(peer);
+    assert.equal(first.transport, 'WebSockets');
     const downMs = 1000;
     const stoppedAt = Date.now();
     await peer.restart({ downMs });
@@ -140,6 +171,27 @@ describe('the console against the real ASP.NET Core Agent peer', { skip }, () =>
       assert.deepEqual(await strict.connections(), []);
     } finally {
       await strict.stop();
+    }
+  });
+
+  test('WebSockets are taken only from the console origin, negotiated or not', async () => {
+    await peer.restart({ transports: TRANSPORTS });
+    const consoleOrigin = new URL(bridge.url).origin;
+    const negotiated = async () => {
+      const res = await fetch(`${peer.origin}/events/negotiate?negotiateVersion=1`, {
+        method: 'POST',
+      });
+      return `?id=${(await res.json()).connectionToken}`;
+    };
+    const cases = [
+      { origin: 'https://example.com', query: '', expected: 403 },
+      { origin: 'https://example.com', query: await negotiated(), expected: 403 },
+      { origin: 'http://127.0.0.1:1', query: '', expected: 403 },
+      { origin: consoleOrigin, query: await negotiated(), expected: 101 },
+    ];
+    for (const { origin, query, expected } of cases) {
+      const status = await upgradeStatus(`${peer.origin}/events${query}`, origin);
+      assert.equal(status, expected, `${origin} ${query}`);
     }
   });
 });
