@@ -14,10 +14,18 @@ if (options is null)
 var state = new AgentState();
 var connections = new HubConnectionLog();
 var lifecycle = new PeerLifecycle();
-for (;;)
+while (true)
 {
     var app = PeerServer.Build(options, state, connections, lifecycle);
-    await app.StartAsync();
+    try
+    {
+        await app.StartAsync();
+    }
+    catch (IOException e)
+    {
+        Console.Error.WriteLine($"cannot listen on 127.0.0.1:{options.Port}: {e.Message}");
+        return 1;
+    }
     // Later runs keep the port the first one was given.
     options = options with { Port = PeerServer.ListeningPort(app) };
     Console.WriteLine($"Agent peer at http://127.0.0.1:{options.Port}/");

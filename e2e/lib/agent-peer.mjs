@@ -39,7 +39,8 @@ export function buildPeer() {
  * Starts the peer on a free loopback port. `origins` are the console origins
  * its CORS policy admits (the window's by default), `transports` the hub
  * transports it offers (all by default).
- * Gives { origin, port, baseUrl, control(path, body?), connections(), restart(), stop() }.
+ * Gives { origin, port, baseUrl, control(path, body?), connections(), pushLocation(),
+ * restart(), stop() }.
  */
 export async function startPeer({ origins = [], transports } = {}) {
   const args = [peerProgram, '--port', '0'];
@@ -59,6 +60,12 @@ export async function startPeer({ origins = [], transports } = {}) {
     control,
     /** Every hub connection so far: { id, transport, connected }. */
     connections: () => control('connections'),
+    /** Pushes a ConfigChanged with the peer's record renamed to `locationName`. */
+    async pushLocation(locationName) {
+      const record = await control('state');
+      const configuration = { ...record.configuration, locationName };
+      return control('push', { target: 'ConfigChanged', argument: { ...record, configuration } });
+    },
     /**
      * Stops the web server, keeps it down for `downMs`, and starts it again
      * on the same port, offering `transports` when given (else the same as

@@ -22,14 +22,6 @@ const syncHistory = (tag) => ({
   logSync: detail('log sync', `l${tag}`),
 });
 
-/** The peer's record with another location name. */
-async function recordNamed(peer, locationName) {
-  const record = await peer.control('state');
-  return { ...record, configuration: { ...record.configuration, locationName } };
-}
-
-const push = (peer, target, argument) => peer.control('push', { target, argument });
-
 /** The peer's live hub connections. */
 const live = async (peer) => (await peer.connections()).filter((c) => c.connected);
 
@@ -46,11 +38,11 @@ function newConnection(peer, known = new Set(), options = {}) {
 
 /** Pushes a ConfigChanged and a HistoryChanged and waits for both on the page. */
 async function eventsReach(page, peer, tag) {
-  await push(peer, 'ConfigChanged', await recordNamed(peer, `Pushed ${tag}`));
+  await peer.pushLocation(`Pushed ${tag}`);
   await until(async () => (await location(page).innerText()) === `Pushed ${tag}`, {
     what: `the bar to show "Pushed ${tag}"`,
   });
-  await push(peer, 'HistoryChanged', syncHistory(tag));
+  await peer.control('push', { target: 'HistoryChanged', argument: syncHistory(tag) });
   await until(async () => (await history(page).innerText()).includes(`l${tag}-next`), {
     what: `the cards to show the history ${tag}`,
   });

@@ -8,10 +8,9 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { buildPeer, peerUnavailable, startPeer } from '../lib/agent-peer.mjs';
-import { startDriver, waitFor } from '../lib/webdriver.mjs';
+import { pointWindowAt, startDriver, waitFor } from '../lib/webdriver.mjs';
 
 const skip = peerUnavailable() ?? false;
-const START_PAGE = 'tovanel://localhost/';
 // A fresh window on a busy machine takes a while to log in and draw.
 const WINDOW_START_MS = 30000;
 
@@ -32,12 +31,7 @@ describe('the console window against the real ASP.NET Core Agent peer', { skip }
     peer = await startPeer(); // admits the window's origin alone
     driver = await startDriver({ env: { XDG_DATA_HOME: dataHome } });
     session = await driver.newSession();
-    await waitFor(() => session.execute('return document.readyState === "complete";'), {
-      what: 'the first page',
-      timeoutMs: WINDOW_START_MS,
-    });
-    await session.execute('localStorage.setItem("baseUrl", arguments[0]);', [peer.baseUrl]);
-    await session.navigate(START_PAGE);
+    await pointWindowAt(session, peer.baseUrl, { timeoutMs: WINDOW_START_MS });
   });
 
   after(async () => {
@@ -62,14 +56,7 @@ describe('the console window against the real ASP.NET Core Agent peer', { skip }
     );
     assert.equal(connection.transport, 'WebSockets');
 
-    const record = await peer.control('state');
-    await peer.control('push', {
-      target: 'ConfigChanged',
-      argument: {
-        ...record,
-        configuration: { ...record.configuration, locationName: 'Window Peer Cafe' },
-      },
-    });
+    await peer.pushLocation('Window Peer Cafe');
     await waitFor(async () => (await barText(session)) === 'Window Peer Cafe', {
       what: 'the pushed name in the bar',
     });
@@ -83,14 +70,7 @@ describe('the console window against the real ASP.NET Core Agent peer', { skip }
       { what: 'the reconnected hub connection', timeoutMs: 20000 },
     );
     assert.equal(connection.transport, 'LongPolling');
-    const record = await peer.control('state');
-    await peer.control('push', {
-      target: 'ConfigChanged',
-      argument: {
-        ...record,
-        configuration: { ...record.configuration, locationName: 'Polled Cafe' },
-      },
-    });
+    await peer.pushLocation('Polled Cafe');
     await waitFor(async () => (await barText(session)) === 'Polled Cafe', {
       what: 'the name pushed over long polling in the bar',
     });
