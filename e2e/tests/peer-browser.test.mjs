@@ -130,17 +130,19 @@ describe('the console against the real ASP.NET Core Agent peer', { skip }, () =>
     });
   }
 
-  test('a restarted peer: the hub reconnects at the second attempt, 2 s on, and events flow again', async () => {
+  test('a restarted peer: the hub reconnects at the second attempt, 2 s on, and events flow again', async (t) => {
     await peer.restart({ transports: TRANSPORTS });
     const page = await open('/dashboard');
     const first = await newConnection(peer);
     assert.equal(first.transport, 'WebSockets');
-    const downMs = 1000;
+    const downMs = 300;
     const stoppedAt = Date.now();
     await peer.restart({ downMs });
-    // Down for 1 s: the attempt made at once fails, the one 2 s later finds the peer.
+    // The attempt made at once finds the peer down, the one 2 s later finds it
+    // back; the next would come only 10 s after that.
     const second = await newConnection(peer, new Set([first.id]), { timeoutMs: 20000 });
     const elapsed = Date.now() - stoppedAt;
+    t.diagnostic(`reconnected ${elapsed} ms after the restart began`);
     assert.ok(elapsed >= 2000 && elapsed < 12000, `reconnected after ${elapsed} ms`);
     assert.notEqual(second.id, first.id);
     await eventsReach(page, peer, 'restart');
@@ -148,12 +150,13 @@ describe('the console against the real ASP.NET Core Agent peer', { skip }, () =>
     assert.equal(await toast(page).count(), 0);
   });
 
-  test('a peer whose CORS policy leaves out the console origin: the negotiation failure is shown', async () => {
+  test('a peer whose CORS policy leaves out the console origin: the negotiation failure is shown', async (t) => {
     const strict = await startPeer({ origins: ['http://127.0.0.1:1'] });
     try {
       const page = await open('/', strict.baseUrl);
       await page.waitForURL('**/dashboard');
       const shown = await waitForToast(page, /negotiation/);
+      t.diagnostic(shown.message);
       assert.equal(shown.title, 'Error');
       assert.match(shown.message, /^Failed to complete negotiation with the server: \S/);
       // The login went through the host, which no CORS rule holds back.
