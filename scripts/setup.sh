@@ -36,3 +36,9 @@ for dir in ui agent-sim e2e; do
     (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
   fi
 done
+
+# The Agent peer suites need the .NET SDK with ASP.NET Core, which this
+# script does not install (Debian does not carry it).
+if ! command -v dotnet >/dev/null 2>&1; then
+  echo "Note: dotnet (the .NET SDK) is not installed; the Agent peer suites will be skipped (under CI they fail)."
+fi

@@ -54,6 +54,24 @@ node_runner() { # name dir
   record "$name" "$code" "${passed:-0}" "${failed:-0}"
 }
 [ -d agent-sim/tests ] && node_runner simulator agent-sim
+
+# The real ASP.NET Core Agent peer, built once here for the browser and window
+# suites; without the .NET SDK their peer cases skip themselves (under CI they fail).
+export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1
+if command -v dotnet >/dev/null 2>&1; then
+  echo "== Agent peer build (dotnet)"
+  if dotnet build agent-peer -c Release --artifacts-path "$BUILD_DIR/agent-peer" >"$logs/peer-build" 2>&1; then
+    export TOVANEL_AGENT_PEER_BUILT=1
+  else
+    cat "$logs/peer-build"
+    record "agent peer build" 1 0 1
+  fi
+elif [ "${CI:-}" = true ]; then
+  echo "Agent peer suites: dotnet (the .NET SDK) is not installed"
+  record "agent peer" 1 0 1
+else
+  echo "Agent peer suites skipped: dotnet (the .NET SDK) is not installed"
+fi
 node_runner browser e2e
 
 echo

@@ -14,8 +14,9 @@ import {
 
 const KEPT_MESSAGES = 50;
 // A long-polling client polls again at once after every answer; one that has
-// not come back for this long has gone away without saying so.
-const POLL_ABSENCE_MS = 10000;
+// not come back for this long has gone away without saying so. ASP.NET Core's
+// hub waits as long (its disconnect timeout) before it ends such a connection.
+const POLL_ABSENCE_MS = 15000;
 
 export class HubConnection {
   /**

@@ -41,8 +41,10 @@ export function corsHeaders(req) {
 /** Answers a preflight request. */
 export function answerPreflight(req, res) {
   const headers = corsHeaders(req);
+  // As ASP.NET Core's CORS middleware does: a preflight from another origin
+  // is answered, but without a grant, and the browser stops there.
   if (!headers['Access-Control-Allow-Origin']) {
-    res.writeHead(403, { 'Content-Type': 'text/plain' }).end('Origin not allowed');
+    res.writeHead(204).end();
     return;
   }
   res

@@ -129,8 +129,9 @@ describe('cross-origin rules', () => {
       method: 'OPTIONS',
       headers: { Origin: 'https://example.com', 'Access-Control-Request-Method': 'POST' },
     });
-    assert.equal(preflight.status, 403);
+    assert.equal(preflight.status, 204);
     assert.equal(preflight.headers.get('access-control-allow-origin'), null);
+    assert.equal(preflight.headers.get('access-control-allow-headers'), null);
     const { res } = await negotiate(server.origin, { headers: { Origin: 'https://example.com' } });
     assert.equal(res.headers.get('access-control-allow-origin'), null);
   });

@@ -60,6 +60,23 @@ export function stopChild(child, signal = 'SIGTERM') {
 }
 
 /**
+ * A caller of a test Agent's control endpoints under `origin`/__control:
+ * `control(path)` GETs, `control(path, body)` POSTs JSON; gives the parsed answer.
+ */
+export function controlClient(origin) {
+  return async (p, body) => {
+    const res = await fetch(`${origin}/__control/${p}`, {
+      method: body === undefined ? 'GET' : 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const text = await res.text();
+    if (!res.ok) throw new Error(`control ${p}: ${res.status} ${text}`);
+    return text ? JSON.parse(text) : null;
+  };
+}
+
+/**
  * Starts the Agent simulator on an ephemeral loopback port.
  * Gives { origin, baseUrl, port, control(path, body?), stop() }.
  */
@@ -70,21 +87,11 @@ export async function startSimulator({ port = 0, args = [] } = {}) {
     { ready: /Agent simulator at (http:\/\/127\.0\.0\.1:(\d+))\// },
   );
   const origin = match[1];
-  const control = async (p, body) => {
-    const res = await fetch(`${origin}/__control/${p}`, {
-      method: body === undefined ? 'GET' : 'POST',
-      headers: { 'content-type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const text = await res.text();
-    if (!res.ok) throw new Error(`control ${p}: ${res.status} ${text}`);
-    return text ? JSON.parse(text) : null;
-  };
   return {
     origin,
     port: Number(match[2]),
     baseUrl: `${origin}/api`,
-    control,
+    control: controlClient(origin),
     child,
     stop: () => stopChild(child),
   };

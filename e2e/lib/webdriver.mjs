@@ -121,3 +121,20 @@ export async function waitFor(
   }
   throw new Error(`timed out waiting for ${what}; last: ${last}`);
 }
+
+/** The address of the console's start page inside its window. */
+export const START_PAGE = 'tovanel://localhost/';
+
+/**
+ * Points a newly opened window at the Agent at `baseUrl`: its first page has
+ * already tried the default address, so the address is stored and the start
+ * page loaded again.
+ */
+export async function pointWindowAt(session, baseUrl, { timeoutMs = 30000 } = {}) {
+  await waitFor(() => session.execute('return document.readyState === "complete";'), {
+    what: 'the first page',
+    timeoutMs,
+  });
+  await session.execute('localStorage.setItem("baseUrl", arguments[0]);', [baseUrl]);
+  await session.navigate(START_PAGE);
+}

@@ -11,9 +11,8 @@ import { after, before, describe, test } from 'node:test';
 import { requestsTo, waitForConnections } from '../lib/dashboard-fixture.mjs';
 import { fakeOpener } from '../lib/fake-opener.mjs';
 import { startSimulator } from '../lib/harness.mjs';
-import { startDriver, waitFor } from '../lib/webdriver.mjs';
+import { pointWindowAt, startDriver, waitFor } from '../lib/webdriver.mjs';
 
-const START_PAGE = 'tovanel://localhost/';
 const LOG_FOLDER = 'C:\\ProgramData\\Silvanode\\logs';
 // A fresh window on a busy machine takes a while to log in and draw.
 const WINDOW_START_MS = 30000;
@@ -100,14 +99,7 @@ describe('the console in its window, against the Agent simulator', () => {
     await renameLocation(sim, 'Window Street Diner');
     driver = await startDriver({ env: { XDG_DATA_HOME: dataHome, ...opener.env } });
     session = await driver.newSession();
-    // The first page has already tried the default address; point it at the
-    // simulator and start again from the start screen.
-    await waitFor(() => session.execute('return document.readyState === "complete";'), {
-      what: 'the first page',
-      timeoutMs: WINDOW_START_MS,
-    });
-    await session.execute('localStorage.setItem("baseUrl", arguments[0]);', [sim.baseUrl]);
-    await session.navigate(START_PAGE);
+    await pointWindowAt(session, sim.baseUrl, { timeoutMs: WINDOW_START_MS });
   });
 
   after(async () => {
