@@ -2,11 +2,9 @@
 // command messages with window.chrome.webview.postMessage and the host answers
 // by running a reply script in the tab. Everything listens on loopback.
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { fakeOpener, openedFolder } from '../lib/fake-opener.mjs';
 import { launchBrowser, startBridge } from '../lib/harness.mjs';
 import { postCommand } from '../lib/page-commands.mjs';
 
@@ -37,20 +35,13 @@ describe('command channel through the browser bridge', () => {
   let bridge;
   let browser;
   let page;
-  let fakeBin;
-  let record;
+  let opener;
 
   before(async () => {
-    // open_directory must never start a real file manager: a fake xdg-open
-    // first on the bridge's PATH records its arguments instead.
-    fakeBin = mkdtempSync(path.join(tmpdir(), 'tovanel-bin-'));
-    record = path.join(fakeBin, 'opened.txt');
-    writeFileSync(
-      path.join(fakeBin, 'xdg-open'),
-      `#!/bin/sh\nprintf '[%s]\\n' "$@" >> '${record}'\n`,
-    );
-    chmodSync(path.join(fakeBin, 'xdg-open'), 0o755);
-    bridge = await startBridge({ env: { PATH: `${fakeBin}:${process.env.PATH}` } });
+    // open_directory must never start a real file manager: a fake one
+    // records what it is given instead.
+    opener = fakeOpener({ format: '[%s]\\n' });
+    bridge = await startBridge({ env: opener.env });
     browser = await launchBrowser();
     page = await browser.newPage();
     await page.goto(bridge.url);
@@ -60,7 +51,7 @@ describe('command channel through the browser bridge', () => {
   after(async () => {
     await browser?.close();
     await bridge?.stop();
-    rmSync(fakeBin, { recursive: true, force: true });
+    opener?.remove();
   });
 
   test('answers open_directory, its argument errors and unknown commands', async () => {
@@ -90,19 +81,39 @@ describe('command channel through the browser bridge', () => {
       },
       { cmd: 'plugin:fs', args: {}, reply: { ok: false, value: 'plugin fs not found' } },
     ];
-    for (const { cmd, args, reply } of cases) {
-      assert.deepEqual(await call(page, cmd, args), reply, cmd);
+    // Only an absolute local folder path reaches the desktop.
+    const refused = [
+      ['file:///etc', 'a URL is not a folder path'],
+      ['vscode://file/etc', 'a URL is not a folder path'],
+      ['smb://server/share', 'a URL is not a folder path'],
+      ['--help', 'a folder path may not start with "-"'],
+      ['etc', 'not an absolute folder path'],
+      ['C:\\ProgramData\\Silvanode\\logs', 'not an absolute folder path'],
+      [process.execPath, 'not a folder'],
+      ['/tmp/../' + process.execPath, 'not a folder'],
+    ];
+    for (const [folder, reason] of refused) {
+      cases.push({
+        cmd: 'open_directory',
+        args: { path: folder },
+        reply: { ok: false, value: `Failed to open directory: ${reason}` },
+      });
     }
-    assert.ok(!existsSync(record), 'a refused call started the file manager');
+    for (const { cmd, args, reply } of cases) {
+      assert.deepEqual(await call(page, cmd, args), reply, `${cmd} ${JSON.stringify(args)}`);
+    }
+    assert.equal(opener.opened(), '', 'a refused call started the file manager');
   });
 
   test('open_directory starts the file manager on the folder, spaces and all', async () => {
-    const folder = '/srv/Store Logs/it\'s "here"';
+    // Missing folders too: what the file manager shows for one is its affair.
+    const folder = '/srv/Store Logs/it\'s "here" #1';
     const reply = await call(page, 'open_directory', { path: folder });
     assert.deepEqual(reply, { ok: true, value: null });
-    for (let i = 0; i < 100 && !existsSync(record); i++)
-      await new Promise((r) => setTimeout(r, 50));
-    assert.equal(readFileSync(record, 'utf8'), `[${folder}]\n`);
+    for (let i = 0; i < 100 && !opener.opened(); i++) await new Promise((r) => setTimeout(r, 50));
+    const [argument, ...more] = opener.opened().split('\n').filter(Boolean);
+    assert.deepEqual(more, [], 'one argument');
+    assert.equal(openedFolder(argument.slice(1, -1)), folder);
   });
 
   test('two calls posted back to back are answered in order', async () => {
@@ -201,9 +212,9 @@ describe('command channel through the browser bridge', () => {
       body: message,
     });
     assert.equal(accepted.status, 204);
-    for (let i = 0; i < 100 && !readFileSync(record, 'utf8').includes('/refused'); i++) {
+    for (let i = 0; i < 100 && !opener.opened().includes('/refused'); i++) {
       await new Promise((r) => setTimeout(r, 50));
     }
-    assert.equal(readFileSync(record, 'utf8').match(/\/refused/g)?.length, 1);
+    assert.equal(opener.opened().match(/\/refused/g)?.length, 1);
   });
 });

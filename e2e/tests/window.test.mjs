@@ -13,7 +13,7 @@ import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 import { buildDir, stopChild } from '../lib/harness.mjs';
 import { postCommand } from '../lib/page-commands.mjs';
-import { fakeOpener } from '../lib/fake-opener.mjs';
+import { fakeOpener, openedFolder } from '../lib/fake-opener.mjs';
 import { startDriver, waitFor } from '../lib/webdriver.mjs';
 
 const run = promisify(execFile);
@@ -173,6 +173,13 @@ describe('the console window', () => {
   test('opens "Pos Tovanel Agent" at 800 × 600 and draws the start page from the private origin', async () => {
     assert.match(await session.url(), /^tovanel:\/\/localhost\//);
     assert.equal(await session.execute('return location.origin;'), 'tovanel://localhost');
+    // The window opens the start page by its own name, and the router draws
+    // the start route for it rather than its 404 page.
+    assert.equal(
+      await session.execute('return performance.getEntriesByType("navigation")[0].name;'),
+      'tovanel://localhost/index.html',
+    );
+    assert.doesNotMatch(await session.execute('return document.body.innerText;'), /Not Found/);
     const ids = await waitFor(() => consoleWindows().then((w) => w.length && w), {
       what: 'the window',
     });
@@ -204,7 +211,7 @@ describe('the console window', () => {
         what: 'the fake file manager to run',
       },
     );
-    assert.equal(opened, '/srv/Store Logs\n');
+    assert.equal(openedFolder(opened), '/srv/Store Logs');
   });
 
   test('reaches an Agent on another origin over plain http, by fetch and WebSocket', async () => {

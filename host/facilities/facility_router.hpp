@@ -38,7 +38,8 @@ namespace tovanel::facilities {
 /// What the facilities take from the host's configuration.
 struct FacilitySettings {
   config::HttpAllowlist http_allowlist;
-  std::filesystem::path data_folder; // the Files scope and AppLocalData
+  std::filesystem::path data_folder;                 // the Files scope and AppLocalData
+  std::vector<std::filesystem::path> files_excluded; // inside data_folder, outside the scope
   std::string bundle_identifier;
   std::string product_name;
   std::string version;
