@@ -29,6 +29,42 @@ void respond_text(SoupServerMessage* msg, guint status, std::string_view text) {
                                    text.size());
 }
 
+// Answers on the connection itself and closes it: libsoup would otherwise read
+// the whole body that follows before it sends any answer.
+void refuse_and_close(SoupServerMessage* msg, const Refusal& refusal) {
+  GSocket* socket = soup_server_message_get_socket(msg);
+  if (socket != nullptr) {
+    g_object_ref(socket);
+  }
+  GIOStream* stream = soup_server_message_steal_connection(msg);
+  if (stream == nullptr) {
+    g_clear_object(&socket);
+    return;
+  }
+  std::string answer = "HTTP/1.1 " + std::to_string(refusal.status) + " " +
+                       soup_status_get_phrase(refusal.status) +
+                       "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                       std::to_string(refusal.text.size()) +
+                       "\r\nConnection: close\r\nX-Frame-Options: DENY\r\n\r\n" + refusal.text;
+  g_output_stream_write_all(g_io_stream_get_output_stream(stream), answer.data(), answer.size(),
+                            nullptr, nullptr, nullptr);
+  if (socket != nullptr) {
+    g_socket_shutdown(socket, FALSE, TRUE, nullptr);
+    g_object_unref(socket);
+  }
+  // Closed at once, with the body still arriving, the connection would be
+  // reset, and the answer could be lost on its way to the client.
+  g_timeout_add_seconds(
+      1,
+      [](gpointer data) -> gboolean {
+        auto* s = static_cast<GIOStream*>(data);
+        g_io_stream_close(s, nullptr, nullptr);
+        g_object_unref(s);
+        return G_SOURCE_REMOVE;
+      },
+      stream);
+}
+
 void append_to_stream(SoupServerMessage* msg, std::string_view data) {
   soup_message_body_append(soup_server_message_get_response_body(msg), SOUP_MEMORY_COPY,
                            data.data(), data.size());
@@ -93,9 +129,16 @@ void BrowserBridge::Impl::screen(SoupServer*, SoupServerMessage* msg, const char
   head.chunked = encoding == SOUP_ENCODING_CHUNKED || encoding == SOUP_ENCODING_EOF;
   auto refusal =
       refuse_request(head, self->port, self->token, kBridgeCommandPath, kBridgeEventsPath);
-  if (refusal) {
-    respond_text(msg, refusal->status, refusal->text);
+  if (!refusal) {
+    return;
   }
+  if (head.chunked || head.content_length > kMaxCommandBody) {
+    refuse_and_close(msg, *refusal);
+    return;
+  }
+  // A short body is still read, to keep the connection usable, but not kept.
+  soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
+  respond_text(msg, refusal->status, refusal->text);
 }
 
 void BrowserBridge::Impl::handle(SoupServer*, SoupServerMessage* msg, const char*,
