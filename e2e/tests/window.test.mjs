@@ -4,7 +4,16 @@
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { lookup } from 'node:dns/promises';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import {
+  existsSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  renameSync,
+  rmdirSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { createHash } from 'node:crypto';
 import http from 'node:http';
 import { hostname, tmpdir } from 'node:os';
@@ -282,6 +291,25 @@ describe('the console window', () => {
       existsSync(path.join(dataHome, 'Silvanode.Desktop')),
       'profile not under XDG_DATA_HOME',
     );
+  });
+
+  test('keeps its profile in a subfolder, and moves an earlier profile there with its storage', async () => {
+    const nonce = `moved-${Date.now()}`;
+    await session.execute('localStorage.setItem("tovanelWindowTest", arguments[0]);', [nonce]);
+    await session.close();
+    const folder = path.join(dataHome, 'Silvanode.Desktop');
+    const profile = path.join(folder, 'webview');
+    assert.deepEqual(readdirSync(folder), ['webview']);
+    // Lay the profile out as an earlier version did: in the data folder itself.
+    for (const entry of readdirSync(profile)) {
+      renameSync(path.join(profile, entry), path.join(folder, entry));
+    }
+    rmdirSync(profile);
+    writeFileSync(path.join(folder, 'operator-notes.txt'), 'stays');
+
+    session = await driver.newSession();
+    assert.equal(await session.execute('return localStorage.getItem("tovanelWindowTest");'), nonce);
+    assert.deepEqual(readdirSync(folder).sort(), ['operator-notes.txt', 'webview']);
   });
 });
 
