@@ -19,14 +19,10 @@ using commands::Reply;
 FacilitySettings facility_settings(const config::HostConfig& config) {
   const config::Identity& id = config.identity;
   const auto& excluded = config.data_folders.outside_files_scope;
-  return {config.http_allowlist,
-          config.data_folders.app_local_data,
-          {excluded.begin(), excluded.end()},
-          id.bundle_identifier,
-          id.product_name,
-          id.version_text,
-          config.shell_open_pattern,
-          config.facilities};
+  return {config.http_allowlist, config.data_folders.app_local_data,
+          id.bundle_identifier,  id.product_name,
+          id.version_text,       config.shell_open_pattern,
+          config.facilities,     {excluded.begin(), excluded.end()}};
 }
 
 FacilityRouter::FacilityRouter(FacilitySettings settings, HostPort& host, Launcher launcher)

@@ -38,8 +38,7 @@ namespace tovanel::facilities {
 /// What the facilities take from the host's configuration.
 struct FacilitySettings {
   config::HttpAllowlist http_allowlist;
-  std::filesystem::path data_folder;                 // the Files scope and AppLocalData
-  std::vector<std::filesystem::path> files_excluded; // inside data_folder, outside the scope
+  std::filesystem::path data_folder; // the Files scope and AppLocalData
   std::string bundle_identifier;
   std::string product_name;
   std::string version;
@@ -47,6 +46,8 @@ struct FacilitySettings {
   /// Which modules are present and which of their operations are open. Without
   /// it, every operation that the facilities implement is open.
   std::optional<std::vector<config::FacilityAccess>> access = std::nullopt;
+  /// Inside data_folder but outside the Files scope (the web view's profile).
+  std::vector<std::filesystem::path> files_excluded = {};
 };
 
 /// The settings of the console's configuration, its facility table included.

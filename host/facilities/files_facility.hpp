@@ -16,7 +16,8 @@ namespace tovanel::facilities {
 
 class FilesFacility final : public Facility {
 public:
-  FilesFacility(std::filesystem::path data_folder, std::vector<std::filesystem::path> excluded);
+  explicit FilesFacility(std::filesystem::path data_folder,
+                         std::vector<std::filesystem::path> excluded = {});
   std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;
 
 private:

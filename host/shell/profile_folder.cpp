@@ -1,5 +1,9 @@
 #include "host/shell/profile_folder.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <system_error>
 #include <vector>
 
@@ -9,6 +13,28 @@ namespace tovanel::shell {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Holds an exclusive lock on a folder while it lives: two windows started
+// together must not both move the profile.
+class FolderLock {
+public:
+  explicit FolderLock(const fs::path& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) {
+      ::flock(fd_, LOCK_EX);
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) {
+      ::close(fd_); // releases the lock
+    }
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+  int fd_;
+};
 
 bool present(const fs::path& path) {
   std::error_code ec;
@@ -59,6 +85,7 @@ fs::path staging_folder(const fs::path& profile) {
 
 SettledProfile settle_profile(const fs::path& data_folder, const fs::path& profile,
                               std::span<const std::string_view> earlier_entries) {
+  const FolderLock lock(data_folder);
   std::error_code ec;
   if (fs::is_directory(profile, ec)) {
     return {profile, {}};

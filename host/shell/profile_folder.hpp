@@ -22,7 +22,8 @@ struct SettledProfile {
 /// staging folder beside it (see staging_folder), which then takes its
 /// name, so that a move cut short is finished at the next start. When a move
 /// fails, everything goes back, `data_folder` stays the profile folder and
-/// the diagnostic says why: the profile is never split or lost.
+/// the diagnostic says why: the profile is never split or lost. Holds a lock
+/// on `data_folder` meanwhile, so that programs started together take turns.
 SettledProfile settle_profile(const std::filesystem::path& data_folder,
                               const std::filesystem::path& profile,
                               std::span<const std::string_view> earlier_entries);

@@ -1,10 +1,15 @@
 #include "host/shell/profile_folder.hpp"
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -137,6 +142,27 @@ TEST_F(ProfileFolder, AStagingNameTakenByAFileIsLeftAlone) {
   EXPECT_EQ(files(data).at("localstorage/tovanel_localhost_0.localstorage"),
             "baseUrl=http://agent:9000/api");
   EXPECT_TRUE(fs::is_regular_file(staging_folder(profile)));
+}
+
+TEST_F(ProfileFolder, WaitsWhileAnotherStartHoldsTheDataFolder) {
+  earlier_profile();
+  // Another program settling its profile holds the lock on the data folder.
+  const int held = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  std::atomic<bool> done = false;
+  SettledProfile settled;
+  std::thread start([&] {
+    settled = settle_profile(data, profile, kEntries);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done) << "moved the profile while the data folder was locked";
+  EXPECT_TRUE(fs::exists(data / "localstorage"));
+  ::close(held);
+  start.join();
+  EXPECT_EQ(settled.folder, profile);
+  EXPECT_EQ(files(profile).size(), 4u);
 }
 
 } // namespace
