@@ -1,10 +1,10 @@
 #include "host/shell/folder_opener.hpp"
+#include "host/shell/tests/recording_program.hpp"
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <unistd.h>
@@ -21,18 +21,11 @@ namespace fs = std::filesystem;
 class FolderOpenerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tovanel-folders-" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "share/applications");
     fs::create_directories(dir_ / "config");
     fs::create_directories(dir_ / "empty");
-    out_ = dir_ / "args.txt";
-    const fs::path program = dir_ / "recorder";
-    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << out_.string()
-                           << ".tmp' && mv '" << out_.string() << ".tmp' '" << out_.string()
-                           << "'\n";
-    fs::permissions(program, fs::perms::owner_all);
     std::ofstream(dir_ / "share/applications/tovanel-test-files.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << program.string()
+        << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << recorder_.program().string()
         << " %u\nMimeType=inode/directory;\n";
     std::ofstream(dir_ / "config/mimeapps.list")
         << "[Default Applications]\ninode/directory=tovanel-test-files.desktop\n";
@@ -42,17 +35,11 @@ protected:
     ::setenv("XDG_CONFIG_DIRS", (dir_ / "empty").c_str(), 1);
   }
   void TearDown() override { fs::remove_all(dir_); }
-  std::string wait_for_output() {
-    for (int i = 0; i < 200 && !fs::exists(out_); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    std::ifstream in(out_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  fs::path dir_;
-  fs::path out_;
+  std::string wait_for_output() { return recorder_.wait_for_record(); }
+
+  fs::path dir_ = fs::temp_directory_path() / ("tovanel-folders-" + std::to_string(::getpid()));
+  fixtures::RecordingProgram recorder_{dir_};
+  fs::path out_ = recorder_.record();
 };
 
 TEST_F(FolderOpenerTest, HandsTheFolderToTheFolderHandlerAsAFileUri) {
