@@ -34,6 +34,11 @@ Result<bool> no_launch(const std::vector<std::string>&) {
   return true;
 }
 
+// Folders are looked at and shown nowhere: a fuzzed path never reaches a desktop.
+const commands::FolderShell no_folders{
+    commands::PathStyle::Posix, [](const std::string&) { return commands::PathKind::Missing; },
+    [](const std::string&) -> Result<bool> { return true; }};
+
 [[noreturn]] void fail(const std::string& what, std::string_view input) {
   std::fprintf(stderr, "%s\ninput: %.*s\n", what.c_str(), static_cast<int>(input.size()),
                input.data());
@@ -73,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::function<void()>> main_queue;
   commands::CommandChannel channel(
       router, [&](std::function<void()> task) { main_queue.push_back(std::move(task)); },
-      no_launch);
+      no_folders);
   std::vector<std::string> scripts;
   channel.handle(text, [&](const std::string& script) { scripts.push_back(script); });
   // Facility replies come back through the main loop.

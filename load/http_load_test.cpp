@@ -124,10 +124,13 @@ public:
   explicit Console(Page& page)
       : page_(page), router_(settings(), window_,
                              [](const std::vector<std::string>&) -> Result<bool> { return true; }),
-        channel_(router_, shell::post_to_main, [this](const std::vector<std::string>&) {
-          ++page_.folders_opened;
-          return Result<bool>(true);
-        }) {}
+        channel_(router_, shell::post_to_main,
+                 {commands::PathStyle::Posix,
+                  [](const std::string&) { return commands::PathKind::Missing; },
+                  [this](const std::string&) {
+                    ++page_.folders_opened;
+                    return Result<bool>(true);
+                  }}) {}
 
   void post(const std::string& message) {
     channel_.handle(message, [&page = page_](const std::string& script) {

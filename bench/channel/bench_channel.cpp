@@ -32,6 +32,10 @@ Result<bool> no_launch(const std::vector<std::string>&) {
   return Error{"not in a benchmark"};
 }
 
+const commands::FolderShell no_folders{
+    commands::PathStyle::Posix, [](const std::string&) { return commands::PathKind::Missing; },
+    [](const std::string&) -> Result<bool> { return Error{"not in a benchmark"}; }};
+
 // The console's channel and router, with the console's own configuration.
 struct Console {
   hostile::HeadlessHost window; // the calls measured here never touch it
@@ -39,7 +43,7 @@ struct Console {
   commands::CommandChannel channel;
 
   explicit Console(const config::HostConfig& config)
-      : router(config, window, no_launch), channel(router, shell::post_to_main, no_launch) {}
+      : router(config, window, no_launch), channel(router, shell::post_to_main, no_folders) {}
 
   // Posts each message and runs the main loop until every one is answered;
   // false unless each answer went to its success callback.

@@ -123,7 +123,7 @@ export async function waitFor(
 }
 
 /** The address of the console's start page inside its window. */
-export const START_PAGE = 'tovanel://localhost/';
+export const START_PAGE = 'tovanel://localhost/index.html';
 
 /**
  * Points a newly opened window at the Agent at `baseUrl`: its first page has

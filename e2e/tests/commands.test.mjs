@@ -2,17 +2,56 @@
 // command messages with window.chrome.webview.postMessage and the host answers
 // by running a reply script in the tab. Everything listens on loopback.
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
+import net from 'node:net';
 import { after, before, describe, test } from 'node:test';
+import { fakeOpener, openedFolder } from '../lib/fake-opener.mjs';
 import { launchBrowser, startBridge } from '../lib/harness.mjs';
 import { postCommand } from '../lib/page-commands.mjs';
 
 /** Posts one command from the page `target` and gives the reply. */
 function call(target, cmd, args = {}) {
   return target.evaluate(`(${postCommand})(${JSON.stringify(cmd)}, ${JSON.stringify(args)})`);
+}
+
+/**
+ * Sends the head of a request that announces `length` body bytes, then body
+ * bytes until the bridge answers or closes; gives the status line, the bytes
+ * sent and how long the answer took.
+ */
+function headThenBody(url, { host, headers = {}, length }) {
+  const { hostname, port, pathname, search } = new URL(url);
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(Number(port), hostname);
+    const started = Date.now();
+    let sent = 0;
+    let answer = '';
+    const chunk = Buffer.alloc(64 * 1024);
+    const pump = () => {
+      while (sent < length && !answer) {
+        sent += chunk.length;
+        if (!socket.write(chunk)) return socket.once('drain', pump);
+      }
+    };
+    socket.on('connect', () => {
+      const lines = [
+        `POST ${pathname}${search} HTTP/1.1`,
+        `Host: ${host}`,
+        `Content-Length: ${length}`,
+      ];
+      for (const [k, v] of Object.entries(headers)) lines.push(`${k}: ${v}`);
+      socket.write(`${lines.join('\r\n')}\r\n\r\n`);
+      pump();
+    });
+    socket.on('data', (d) => {
+      answer += d;
+      if (answer.includes('\r\n\r\n')) {
+        socket.destroy();
+        resolve({ status: answer.split('\r\n')[0], sent, ms: Date.now() - started });
+      }
+    });
+    socket.on('error', (e) => (answer ? undefined : reject(e)));
+  });
 }
 
 /** Sends a raw request to the bridge with any Host header (fetch cannot set one). */
@@ -37,20 +76,13 @@ describe('command channel through the browser bridge', () => {
   let bridge;
   let browser;
   let page;
-  let fakeBin;
-  let record;
+  let opener;
 
   before(async () => {
-    // open_directory must never start a real file manager: a fake xdg-open
-    // first on the bridge's PATH records its arguments instead.
-    fakeBin = mkdtempSync(path.join(tmpdir(), 'tovanel-bin-'));
-    record = path.join(fakeBin, 'opened.txt');
-    writeFileSync(
-      path.join(fakeBin, 'xdg-open'),
-      `#!/bin/sh\nprintf '[%s]\\n' "$@" >> '${record}'\n`,
-    );
-    chmodSync(path.join(fakeBin, 'xdg-open'), 0o755);
-    bridge = await startBridge({ env: { PATH: `${fakeBin}:${process.env.PATH}` } });
+    // open_directory must never start a real file manager: a fake one
+    // records what it is given instead.
+    opener = fakeOpener({ format: '[%s]\\n' });
+    bridge = await startBridge({ env: opener.env });
     browser = await launchBrowser();
     page = await browser.newPage();
     await page.goto(bridge.url);
@@ -60,7 +92,7 @@ describe('command channel through the browser bridge', () => {
   after(async () => {
     await browser?.close();
     await bridge?.stop();
-    rmSync(fakeBin, { recursive: true, force: true });
+    opener?.remove();
   });
 
   test('answers open_directory, its argument errors and unknown commands', async () => {
@@ -90,19 +122,39 @@ describe('command channel through the browser bridge', () => {
       },
       { cmd: 'plugin:fs', args: {}, reply: { ok: false, value: 'plugin fs not found' } },
     ];
-    for (const { cmd, args, reply } of cases) {
-      assert.deepEqual(await call(page, cmd, args), reply, cmd);
+    // Only an absolute local folder path reaches the desktop.
+    const refused = [
+      ['file:///etc', 'a URL is not a folder path'],
+      ['vscode://file/etc', 'a URL is not a folder path'],
+      ['smb://server/share', 'a URL is not a folder path'],
+      ['--help', 'a folder path may not start with "-"'],
+      ['etc', 'not an absolute folder path'],
+      ['C:\\ProgramData\\Silvanode\\logs', 'not an absolute folder path'],
+      [process.execPath, 'not a folder'],
+      ['/tmp/../' + process.execPath, 'not a folder'],
+    ];
+    for (const [folder, reason] of refused) {
+      cases.push({
+        cmd: 'open_directory',
+        args: { path: folder },
+        reply: { ok: false, value: `Failed to open directory: ${reason}` },
+      });
     }
-    assert.ok(!existsSync(record), 'a refused call started the file manager');
+    for (const { cmd, args, reply } of cases) {
+      assert.deepEqual(await call(page, cmd, args), reply, `${cmd} ${JSON.stringify(args)}`);
+    }
+    assert.equal(opener.opened(), '', 'a refused call started the file manager');
   });
 
   test('open_directory starts the file manager on the folder, spaces and all', async () => {
-    const folder = '/srv/Store Logs/it\'s "here"';
+    // Missing folders too: what the file manager shows for one is its affair.
+    const folder = '/srv/Store Logs/it\'s "here" #1';
     const reply = await call(page, 'open_directory', { path: folder });
     assert.deepEqual(reply, { ok: true, value: null });
-    for (let i = 0; i < 100 && !existsSync(record); i++)
-      await new Promise((r) => setTimeout(r, 50));
-    assert.equal(readFileSync(record, 'utf8'), `[${folder}]\n`);
+    for (let i = 0; i < 100 && !opener.opened(); i++) await new Promise((r) => setTimeout(r, 50));
+    const [argument, ...more] = opener.opened().split('\n').filter(Boolean);
+    assert.deepEqual(more, [], 'one argument');
+    assert.equal(openedFolder(argument.slice(1, -1)), folder);
   });
 
   test('two calls posted back to back are answered in order', async () => {
@@ -201,9 +253,88 @@ describe('command channel through the browser bridge', () => {
       body: message,
     });
     assert.equal(accepted.status, 204);
-    for (let i = 0; i < 100 && !readFileSync(record, 'utf8').includes('/refused'); i++) {
+    for (let i = 0; i < 100 && !opener.opened().includes('/refused'); i++) {
       await new Promise((r) => setTimeout(r, 50));
     }
-    assert.equal(readFileSync(record, 'utf8').match(/\/refused/g)?.length, 1);
+    assert.equal(opener.opened().match(/\/refused/g)?.length, 1);
+  });
+
+  test('turns requests away from their head alone and caps command bodies at 1 MiB', async () => {
+    const token = await pageToken(bridge.url);
+    const { port } = new URL(bridge.url);
+    const command = new URL('/__tovanel/command?tab=probe', bridge.url).href;
+    const GiB = 1024 ** 3;
+    const cases = [
+      {
+        name: 'a 1 GiB post under a foreign Host',
+        host: `evil.example:${port}`,
+        length: GiB,
+        status: 403,
+      },
+      {
+        name: 'a 1 GiB post without the token',
+        host: `127.0.0.1:${port}`,
+        length: GiB,
+        status: 403,
+      },
+      {
+        name: 'a command of 1 MiB and one byte',
+        host: `127.0.0.1:${port}`,
+        headers: { 'X-Tovanel-Token': token },
+        length: 1024 * 1024 + 1,
+        status: 413,
+      },
+      {
+        name: 'a 1 GiB post to a page',
+        url: new URL('/index.html', bridge.url).href,
+        host: `127.0.0.1:${port}`,
+        length: GiB,
+        status: 405,
+      },
+    ];
+    for (const c of cases) {
+      const answer = await headThenBody(c.url ?? command, c);
+      assert.match(answer.status, new RegExp(`^HTTP/1\\.1 ${c.status} `), c.name);
+      // Answered long before the announced body could have been read.
+      assert.ok(answer.sent < 64 * 1024 * 1024, `${c.name}: ${answer.sent} bytes went in first`);
+    }
+
+    // A command of exactly 1 MiB (its JSON padded with blanks) still runs.
+    const message = JSON.stringify({
+      cmd: 'open_directory',
+      path: '/capped',
+      callback: 1,
+      error: 2,
+    });
+    const accepted = await rawRequest(command, {
+      method: 'POST',
+      headers: { 'X-Tovanel-Token': token },
+      body: message.padEnd(1024 * 1024, ' '),
+    });
+    assert.equal(accepted.status, 204);
+    for (let i = 0; i < 100 && !opener.opened().includes('/capped'); i++) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.ok(opener.opened().includes('/capped'));
+  });
+
+  test('pages may not be framed, and diagnostics keep control characters out', async () => {
+    const page = await fetch(bridge.url);
+    assert.equal(page.headers.get('x-frame-options'), 'DENY');
+    await page.text();
+    const probe = await fetch(new URL('/probe%1B%5B2J%0Aforged%07', bridge.url));
+    await probe.text();
+    // The line reaches us through a pipe, a moment after the answer.
+    for (let i = 0; i < 100 && !bridge.output().stderr.includes('probe'); i++) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    const { stderr } = bridge.output();
+    assert.ok(
+      stderr.includes(
+        'Asset `probe\\x1b[2J\\nforged\\x07` not found; fallback to probe\\x1b[2J\\nforged\\x07.html\n',
+      ),
+      stderr,
+    );
+    assert.doesNotMatch(stderr, /[\x00-\x09\x0b-\x1f\x7f]/);
   });
 });

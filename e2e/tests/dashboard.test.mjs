@@ -1,10 +1,7 @@
 // The dashboard screen in a browser through console-bridge, against the simulator.
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import { after, describe, test } from 'node:test';
-import { startBridge } from '../lib/harness.mjs';
+import { fakeOpener } from '../lib/fake-opener.mjs';
 import {
   dismissToast,
   requestsTo,
@@ -26,18 +23,11 @@ const ALL_BUTTONS = [
 ];
 const STORE_BUTTONS = ALL_BUTTONS.filter((b) => b !== 'Export Menu' && b !== 'Export Item86');
 
-// A stand-in for the desktop's folder opener: it records its argument and
-// opens nothing.
-const launcherDir = mkdtempSync(path.join(tmpdir(), 'tovanel-launcher-'));
-const openedFile = path.join(launcherDir, 'opened.txt');
-writeFileSync(
-  path.join(launcherDir, 'xdg-open'),
-  `#!/bin/sh\nprintf '%s' "$1" > '${openedFile}'\n`,
-);
-chmodSync(path.join(launcherDir, 'xdg-open'), 0o755);
-
-const con = consoleForFile({ bridgeEnv: { PATH: `${launcherDir}:${process.env.PATH}` } });
-after(() => rmSync(launcherDir, { recursive: true, force: true }));
+// Stand-ins for the desktop's openers: they record what they are given and
+// open nothing.
+const opener = fakeOpener();
+const con = consoleForFile({ bridgeEnv: opener.env });
+after(() => opener.remove());
 
 const buttons = (page) => page.locator('.actions button').allInnerTexts();
 const cardNames = (page) => page.locator('.history .card .name').allInnerTexts();
@@ -359,32 +349,17 @@ describe('connectivity test', () => {
 });
 
 describe('Open Logs', () => {
-  test('asks the host to open the log folder, without busy indicator or notification', async () => {
+  test("shows the host's refusal of the Windows folder, without busy indicator", async () => {
+    // The log folder is a Windows path; on this desktop it is no absolute
+    // folder path, and the host hands nothing to the file manager.
     const page = await openDashboard();
     await page.getByRole('button', { name: 'Open Logs' }).click();
-    const opened = await until(() => existsSync(openedFile) && readFileSync(openedFile, 'utf8'), {
-      what: 'the folder opener to run',
+    const shown = await waitForToast(page, /Failed to open folder/);
+    assert.deepEqual(shown, {
+      title: 'Error',
+      message: 'Failed to open folder: Failed to open directory: not an absolute folder path',
     });
-    assert.equal(opened, LOG_FOLDER);
     assert.equal(await page.locator('.spinner').count(), 0);
-    assert.equal(await toast(page).count(), 0);
-  });
-
-  test("a failure shows the launcher's text", async () => {
-    const emptyDir = mkdtempSync(path.join(tmpdir(), 'tovanel-nolauncher-'));
-    const bridge = await startBridge({ env: { PATH: emptyDir } });
-    try {
-      const page = await con.browser.newPage();
-      await page.addInitScript((url) => localStorage.setItem('baseUrl', url), con.sim.baseUrl);
-      await page.goto(new URL('/dashboard', bridge.url).href);
-      await page.getByRole('button', { name: 'Open Logs' }).click();
-      const shown = await waitForToast(page, /Failed to open folder/);
-      assert.equal(shown.title, 'Error');
-      assert.match(shown.message, /^Failed to open folder: \S/);
-      await page.close();
-    } finally {
-      await bridge.stop();
-      rmSync(emptyDir, { recursive: true, force: true });
-    }
+    assert.equal(opener.opened(), '', `${LOG_FOLDER} was handed on`);
   });
 });

@@ -222,8 +222,15 @@ describe('the service stopped', () => {
 });
 
 describe('routes', () => {
+  test('the start page by its own name, /index.html, is the start screen', async () => {
+    const page = await open('/index.html', { baseUrl: await stoppedServiceUrl() });
+    await waitForFailedState(page);
+    assert.equal(await page.getByRole('heading', { name: '404' }).count(), 0);
+    assert.equal(new URL(page.url()).pathname, '/index.html');
+  });
+
   test('an unknown address, nested or not, shows 404 "Not Found"', async () => {
-    for (const path of ['/no/such/page', '/nothing']) {
+    for (const path of ['/no/such/page', '/nothing', '/index.html/x', '/dashboard/index.html']) {
       const page = await open(path);
       await page.getByRole('heading', { name: '404' }).waitFor();
       await page.getByText('Not Found', { exact: true }).waitFor();

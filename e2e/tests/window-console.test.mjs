@@ -151,11 +151,19 @@ describe('the console in its window, against the Agent simulator', () => {
     );
   });
 
-  test('"Open Logs" hands the log folder to the desktop opener', async () => {
+  test('"Open Logs" does not hand the Windows log folder to the Linux desktop', async () => {
+    // The folder is a Windows path: here it is no absolute folder path, so
+    // the host refuses it rather than have the desktop guess at it.
     await follow(session, 'Home', '/dashboard');
     await press(session, 'Open Logs');
-    const opened = await waitFor(() => opener.opened(), { what: 'the fake opener to run' });
-    assert.equal(opened, `${LOG_FOLDER}\n`);
+    await waitFor(
+      () =>
+        session.execute('return document.body.innerText.includes(arguments[0]);', [
+          'Failed to open folder: Failed to open directory: not an absolute folder path',
+        ]),
+      { what: `the refusal of ${LOG_FOLDER}` },
+    );
+    assert.equal(opener.opened(), '');
   });
 
   test('an Agent restarted on the same port: requests and the hub work again', async () => {

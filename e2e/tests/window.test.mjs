@@ -4,7 +4,16 @@
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { lookup } from 'node:dns/promises';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import {
+  existsSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  renameSync,
+  rmdirSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { createHash } from 'node:crypto';
 import http from 'node:http';
 import { hostname, tmpdir } from 'node:os';
@@ -13,7 +22,7 @@ import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 import { buildDir, stopChild } from '../lib/harness.mjs';
 import { postCommand } from '../lib/page-commands.mjs';
-import { fakeOpener } from '../lib/fake-opener.mjs';
+import { fakeOpener, openedFolder } from '../lib/fake-opener.mjs';
 import { startDriver, waitFor } from '../lib/webdriver.mjs';
 
 const run = promisify(execFile);
@@ -173,6 +182,13 @@ describe('the console window', () => {
   test('opens "Pos Tovanel Agent" at 800 × 600 and draws the start page from the private origin', async () => {
     assert.match(await session.url(), /^tovanel:\/\/localhost\//);
     assert.equal(await session.execute('return location.origin;'), 'tovanel://localhost');
+    // The window opens the start page by its own name, and the router draws
+    // the start route for it rather than its 404 page.
+    assert.equal(
+      await session.execute('return performance.getEntriesByType("navigation")[0].name;'),
+      'tovanel://localhost/index.html',
+    );
+    assert.doesNotMatch(await session.execute('return document.body.innerText;'), /Not Found/);
     const ids = await waitFor(() => consoleWindows().then((w) => w.length && w), {
       what: 'the window',
     });
@@ -204,7 +220,7 @@ describe('the console window', () => {
         what: 'the fake file manager to run',
       },
     );
-    assert.equal(opened, '/srv/Store Logs\n');
+    assert.equal(openedFolder(opened), '/srv/Store Logs');
   });
 
   test('reaches an Agent on another origin over plain http, by fetch and WebSocket', async () => {
@@ -275,6 +291,25 @@ describe('the console window', () => {
       existsSync(path.join(dataHome, 'Silvanode.Desktop')),
       'profile not under XDG_DATA_HOME',
     );
+  });
+
+  test('keeps its profile in a subfolder, and moves an earlier profile there with its storage', async () => {
+    const nonce = `moved-${Date.now()}`;
+    await session.execute('localStorage.setItem("tovanelWindowTest", arguments[0]);', [nonce]);
+    await session.close();
+    const folder = path.join(dataHome, 'Silvanode.Desktop');
+    const profile = path.join(folder, 'webview');
+    assert.deepEqual(readdirSync(folder), ['webview']);
+    // Lay the profile out as an earlier version did: in the data folder itself.
+    for (const entry of readdirSync(profile)) {
+      renameSync(path.join(profile, entry), path.join(folder, entry));
+    }
+    rmdirSync(profile);
+    writeFileSync(path.join(folder, 'operator-notes.txt'), 'stays');
+
+    session = await driver.newSession();
+    assert.equal(await session.execute('return localStorage.getItem("tovanelWindowTest");'), nonce);
+    assert.deepEqual(readdirSync(folder).sort(), ['operator-notes.txt', 'webview']);
   });
 });
 

@@ -12,7 +12,7 @@
 #include "host/app/console_resources.hpp"
 #include "host/commands/command_channel.hpp"
 #include "host/shell/browser_bridge.hpp"
-#include "host/shell/launcher.hpp"
+#include "host/shell/folder_opener.hpp"
 #include "host/shell/main_thread.hpp"
 
 int main(int argc, char** argv) {
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   }
   auto facilities = app::console_facilities(config.value(), *bridge.value());
   channel = std::make_unique<commands::CommandChannel>(*facilities, shell::post_to_main,
-                                                       shell::launch_detached);
+                                                       shell::desktop_folder_shell());
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   auto quit = +[](gpointer l) -> gboolean {

@@ -9,9 +9,10 @@
 #include "host/app/console_resources.hpp"
 #include "host/app/window_options.hpp"
 #include "host/commands/command_channel.hpp"
-#include "host/shell/launcher.hpp"
+#include "host/shell/folder_opener.hpp"
 #include "host/shell/main_thread.hpp"
 #include "host/shell/main_window.hpp"
+#include "host/shell/profile_folder.hpp"
 
 namespace {
 
@@ -30,6 +31,14 @@ int main() {
     return 1;
   }
   auto options = app::window_options(config.value());
+  // Before the web view opens its profile: an earlier version's moves in.
+  const config::DataFolders& folders = config.value().data_folders;
+  auto profile = shell::settle_profile(folders.app_local_data, folders.web_view_data,
+                                       config::kWebViewProfileEntries);
+  if (!profile.diagnostic.empty()) {
+    std::cerr << profile.diagnostic << std::endl;
+  }
+  options.data_dir = profile.folder.string();
 #ifdef TOVANEL_AUTOMATION
   options.automation = true;
 #endif
@@ -53,7 +62,7 @@ int main() {
   window = opened.value().get();
   auto facilities = app::console_facilities(config.value(), *window);
   channel = std::make_unique<commands::CommandChannel>(*facilities, shell::post_to_main,
-                                                       shell::launch_detached);
+                                                       shell::desktop_folder_shell());
 
   auto ran = window->run();
   if (!ran) {

@@ -4,6 +4,7 @@
 
 #include "host/assets/asset_path.hpp"
 #include "host/assets/media_type.hpp"
+#include "host/common/printable.hpp"
 #include "host/common/utf8.hpp"
 
 namespace tovanel::assets {
@@ -25,7 +26,9 @@ std::optional<Found> find_asset(const EmbeddedAssetTable& table, const std::stri
                                 std::ostream& diagnostics) {
   if (auto found = lookup(table, asset_key(path)))
     return found;
-  diagnostics << "Asset `" << path << "` not found; fallback to " << path << ".html\n";
+  // The path comes from the request: its control characters are written out.
+  const std::string shown = escape_controls(path);
+  diagnostics << "Asset `" << shown << "` not found; fallback to " << shown << ".html\n";
   if (auto found = lookup(table, asset_key(path + ".html")))
     return found;
   if (auto found = lookup(table, asset_key(path + "/index.html")))

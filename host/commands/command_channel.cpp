@@ -38,8 +38,9 @@ Result<std::string> facility_module(const nlohmann::json& body) {
 } // namespace
 
 CommandChannel::CommandChannel(FacilityDispatcher& facilities, MainThreadPoster post_to_main,
-                               Launcher launch)
-    : facilities_(facilities), post_to_main_(std::move(post_to_main)), launch_(std::move(launch)) {}
+                               FolderShell folders)
+    : facilities_(facilities), post_to_main_(std::move(post_to_main)),
+      folders_(std::move(folders)) {}
 
 void CommandChannel::handle(std::string_view text, const ScriptSink& page) {
   auto parsed = parse_command_message(text);
@@ -78,7 +79,7 @@ void CommandChannel::handle(std::string_view text, const ScriptSink& page) {
              Reply::failure("plugin " + message.cmd.substr(kPluginPrefix.size()) + " not found"));
       return;
     }
-    answer(page, message, run_command(message, launch_));
+    answer(page, message, run_command(message, folders_));
   } catch (const std::exception& e) {
     answer(page, message, Reply::failure(e.what()));
   }

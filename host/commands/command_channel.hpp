@@ -19,7 +19,8 @@ using MainThreadPoster = std::function<void(std::function<void()>)>;
 
 class CommandChannel {
 public:
-  CommandChannel(FacilityDispatcher& facilities, MainThreadPoster post_to_main, Launcher launch);
+  CommandChannel(FacilityDispatcher& facilities, MainThreadPoster post_to_main,
+                 FolderShell folders);
 
   /// Handles one message on the main thread. An unreadable message writes its
   /// error to the page's console and gets no reply; every other message gets
@@ -30,7 +31,7 @@ public:
 private:
   FacilityDispatcher& facilities_;
   MainThreadPoster post_to_main_;
-  Launcher launch_;
+  FolderShell folders_;
 };
 
 } // namespace tovanel::commands

@@ -17,13 +17,13 @@ Result<std::string> string_argument(const nlohmann::json& body, std::string_view
   return it->get<std::string>();
 }
 
-Reply run_command(const CommandMessage& message, const Launcher& launch) {
+Reply run_command(const CommandMessage& message, const FolderShell& folders) {
   if (message.cmd == "open_directory") {
     auto path = string_argument(message.body, message.cmd, "path");
     if (!path) {
       return Reply::failure(path.error());
     }
-    return open_directory(path.value(), launch);
+    return open_directory(path.value(), folders);
   }
   return Reply::failure("command " + message.cmd + " not found");
 }

@@ -8,7 +8,7 @@ namespace tovanel::commands {
 
 /// Runs one command of the table (only `open_directory`) and gives its reply;
 /// any other name replies "command {cmd} not found".
-Reply run_command(const CommandMessage& message, const Launcher& launch);
+Reply run_command(const CommandMessage& message, const FolderShell& folders);
 
 /// Reads the string argument `argument` of `command` from the message, or
 /// fails with "invalid args `{argument}` for command `{command}`: {cause}".

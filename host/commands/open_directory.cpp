@@ -2,14 +2,19 @@
 
 namespace tovanel::commands {
 
-std::vector<std::string> file_manager_argv(const std::string& path) {
-  return {"xdg-open", path};
-}
-
-Reply open_directory(const std::string& path, const Launcher& launch) {
-  auto started = launch(file_manager_argv(path));
-  if (!started) {
-    return Reply::failure("Failed to open directory: " + started.error());
+Reply open_directory(const std::string& path, const FolderShell& shell) {
+  const std::string failed = "Failed to open directory: ";
+  auto folder = folder_path(path, shell.style);
+  if (!folder) {
+    return Reply::failure(failed + folder.error());
+  }
+  // A file given here would be opened by its own program, a script run.
+  if (shell.kind_of(folder.value()) == PathKind::Other) {
+    return Reply::failure(failed + "not a folder");
+  }
+  auto shown = shell.show(folder.value());
+  if (!shown) {
+    return Reply::failure(failed + shown.error());
   }
   return Reply::success(nullptr);
 }

@@ -3,24 +3,29 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "host/commands/facility.hpp"
+#include "host/commands/folder_path.hpp"
 #include "host/common/result.hpp"
 
 namespace tovanel::commands {
 
-/// Starts a program (argv[0] found on PATH) without waiting for it.
-using Launcher = std::function<Result<bool>(const std::vector<std::string>&)>;
+/// How this platform shows a folder: the shape of its absolute paths, what
+/// lies at a path, and handing a checked folder path to the file manager
+/// without waiting for it.
+struct FolderShell {
+  PathStyle style = PathStyle::Posix;
+  std::function<PathKind(const std::string& path)> kind_of;
+  std::function<Result<bool>(const std::string& folder)> show;
+};
 
-/// The program and arguments that show `path` in the file manager: on Linux
-/// `xdg-open` with the path as its one argument.
-std::vector<std::string> file_manager_argv(const std::string& path);
-
-/// Starts the file manager on `path` and replies null; a folder that does not
-/// exist is the file manager's affair. A launch failure replies
-/// "Failed to open directory: " and the system's description.
-Reply open_directory(const std::string& path, const Launcher& launch);
+/// Shows the folder `path` and replies null. A path that is not an absolute
+/// local folder path (see folder_path), or that names something other than a
+/// folder, is refused with "Failed to open directory: " and the reason; a
+/// folder that does not exist is the file manager's affair and still
+/// succeeds. A launch failure replies "Failed to open directory: " and the
+/// system's description.
+Reply open_directory(const std::string& path, const FolderShell& shell);
 
 /// The Windows command line that starts `program` with `argument` as its one
 /// argument: the program name in double quotes, a space, and the argument

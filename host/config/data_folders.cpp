@@ -59,4 +59,8 @@ Result<std::string> local_data_folder(Platform platform, const EnvironmentLookup
   return join(join(*home, '/', ".local/share"), '/', bundle_identifier);
 }
 
+std::string folder_entry(Platform platform, const std::string& folder, std::string_view name) {
+  return join(folder, platform == Platform::Windows ? '\\' : '/', name);
+}
+
 } // namespace tovanel::config

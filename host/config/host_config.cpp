@@ -74,6 +74,21 @@ ConfigTexts console_config_texts() {
            "http://**/", "http://*.*.*.*/*"}};
 }
 
+namespace {
+
+DataFolders web_view_folders(Platform platform, const std::string& app_local_data) {
+  DataFolders folders{
+      app_local_data, folder_entry(platform, app_local_data, kWebViewProfileFolder), {}};
+  folders.outside_files_scope.push_back(folders.web_view_data);
+  folders.outside_files_scope.push_back(folders.web_view_data + std::string(kProfileStagingSuffix));
+  for (std::string_view entry : kWebViewProfileEntries) {
+    folders.outside_files_scope.push_back(folder_entry(platform, app_local_data, entry));
+  }
+  return folders;
+}
+
+} // namespace
+
 Result<HostConfig> build_host_config(const ConfigTexts& texts, Platform platform,
                                      const EnvironmentLookup& environment) {
   auto version = parse_semantic_version(texts.version);
@@ -109,7 +124,7 @@ Result<HostConfig> build_host_config(const ConfigTexts& texts, Platform platform
       std::move(shell_open),
       std::move(allowlist.value()),
       BuildSettings{"ui/build", "http://localhost:1420/", true},
-      DataFolders{folder.value(), folder.value()},
+      web_view_folders(platform, folder.value()),
   };
 }
 

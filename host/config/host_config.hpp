@@ -75,6 +75,9 @@ struct BuildSettings {
 struct DataFolders {
   std::string app_local_data; // $APPLOCALDATA: the Files scope
   std::string web_view_data;  // the web view's profile (local storage with "baseUrl")
+  /// Inside app_local_data but refused to the Files facility: the profile
+  /// folder, its staging folder and what earlier versions' profiles left.
+  std::vector<std::string> outside_files_scope;
 };
 
 struct HostConfig {

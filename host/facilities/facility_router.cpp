@@ -18,10 +18,11 @@ using commands::Reply;
 
 FacilitySettings facility_settings(const config::HostConfig& config) {
   const config::Identity& id = config.identity;
+  const auto& excluded = config.data_folders.outside_files_scope;
   return {config.http_allowlist, config.data_folders.app_local_data,
           id.bundle_identifier,  id.product_name,
           id.version_text,       config.shell_open_pattern,
-          config.facilities};
+          config.facilities,     {excluded.begin(), excluded.end()}};
 }
 
 FacilityRouter::FacilityRouter(FacilitySettings settings, HostPort& host, Launcher launcher)
@@ -29,7 +30,8 @@ FacilityRouter::FacilityRouter(FacilitySettings settings, HostPort& host, Launch
   auto events = std::make_unique<EventFacility>(host);
   events_ = events.get();
   facilities_.emplace("Event", std::move(events));
-  facilities_.emplace("Fs", std::make_unique<FilesFacility>(settings.data_folder));
+  facilities_.emplace(
+      "Fs", std::make_unique<FilesFacility>(settings.data_folder, settings.files_excluded));
   facilities_.emplace("Path", std::make_unique<PathFacility>(
                                   BaseFolders{settings.data_folder, settings.bundle_identifier}));
   facilities_.emplace(

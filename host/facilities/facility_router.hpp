@@ -46,6 +46,8 @@ struct FacilitySettings {
   /// Which modules are present and which of their operations are open. Without
   /// it, every operation that the facilities implement is open.
   std::optional<std::vector<config::FacilityAccess>> access = std::nullopt;
+  /// Inside data_folder but outside the Files scope (the web view's profile).
+  std::vector<std::filesystem::path> files_excluded = {};
 };
 
 /// The settings of the console's configuration, its facility table included.

@@ -134,7 +134,8 @@ Outcome list_directory(const fs::path& dir) {
 
 } // namespace
 
-FilesFacility::FilesFacility(fs::path data_folder) : data_folder_(std::move(data_folder)) {}
+FilesFacility::FilesFacility(fs::path data_folder, std::vector<fs::path> excluded)
+    : data_folder_(std::move(data_folder)), excluded_(std::move(excluded)) {}
 
 std::optional<Outcome> FilesFacility::call(std::string_view operation, const json& message) {
   static constexpr std::string_view kOpen[] = {"readFile", "readTextFile", "writeFile", "readDir",
@@ -148,7 +149,7 @@ std::optional<Outcome> FilesFacility::call(std::string_view operation, const jso
   }
   const bool whole_folder = operation == "readDir" || operation == "exists";
   auto path = resolve_in_scope(data_folder_, requested.value(),
-                               whole_folder ? ScopeUse::EntryOrRoot : ScopeUse::Entry);
+                               whole_folder ? ScopeUse::EntryOrRoot : ScopeUse::Entry, excluded_);
   if (!path) {
     return Outcome{Error{path.error()}};
   }

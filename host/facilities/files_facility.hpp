@@ -4,9 +4,11 @@
 //   writeFile {path, contents: text or array of bytes} -> null
 //   readDir {path} -> [{name, path, isDirectory, isFile, isSymlink}]
 //   exists {path} -> boolean
-// A relative path is taken inside the data folder. Copying, renaming,
+// A relative path is taken inside the data folder; the folders given as
+// excluded (the web view's profile) are outside the scope. Copying, renaming,
 // removing and creating folders are not open.
 #include <filesystem>
+#include <vector>
 
 #include "host/facilities/facility.hpp"
 
@@ -14,11 +16,13 @@ namespace tovanel::facilities {
 
 class FilesFacility final : public Facility {
 public:
-  explicit FilesFacility(std::filesystem::path data_folder);
+  explicit FilesFacility(std::filesystem::path data_folder,
+                         std::vector<std::filesystem::path> excluded = {});
   std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;
 
 private:
   std::filesystem::path data_folder_;
+  std::vector<std::filesystem::path> excluded_;
 };
 
 } // namespace tovanel::facilities

@@ -21,7 +21,8 @@ bool inside(const fs::path& root, const fs::path& candidate) {
 
 } // namespace
 
-Result<fs::path> resolve_in_scope(const fs::path& root, std::string_view requested, ScopeUse use) {
+Result<fs::path> resolve_in_scope(const fs::path& root, std::string_view requested, ScopeUse use,
+                                  std::span<const fs::path> excluded) {
   const Error refused{"path not allowed on the configured scope: " + std::string(requested)};
   // A NUL would cut the path short at the system call.
   if (requested.empty() || requested.find('\0') != std::string_view::npos) {
@@ -44,10 +45,16 @@ Result<fs::path> resolve_in_scope(const fs::path& root, std::string_view request
   if (!real.has_filename() && real.has_parent_path() && real != real.root_path()) {
     real = real.parent_path();
   }
-  if (inside(real_root, real) || (use == ScopeUse::EntryOrRoot && real == real_root)) {
-    return real;
+  if (!inside(real_root, real) && !(use == ScopeUse::EntryOrRoot && real == real_root)) {
+    return refused;
   }
-  return refused;
+  for (const fs::path& out : excluded) {
+    const fs::path real_out = fs::weakly_canonical(out, ec);
+    if (ec || real == real_out || inside(real_out, real)) {
+      return refused;
+    }
+  }
+  return real;
 }
 
 } // namespace tovanel::facilities

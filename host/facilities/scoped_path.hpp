@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the Files facility inside the application's local data folder.
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 #include "host/common/result.hpp"
@@ -16,8 +17,11 @@ enum class ScopeUse {
 /// names, symbolic links of the existing part followed and "." and ".."
 /// applied, and admits it only when that path lies inside `root` (itself
 /// resolved the same way). Text is taken literally: "%2e%2e" is a name, not
-/// "..". Refusal text: "path not allowed on the configured scope: {requested}".
-Result<std::filesystem::path> resolve_in_scope(const std::filesystem::path& root,
-                                               std::string_view requested, ScopeUse use);
+/// "..". A path that is, or lies inside, one of `excluded` (resolved the same
+/// way) is refused too. Refusal text:
+/// "path not allowed on the configured scope: {requested}".
+Result<std::filesystem::path>
+resolve_in_scope(const std::filesystem::path& root, std::string_view requested, ScopeUse use,
+                 std::span<const std::filesystem::path> excluded = {});
 
 } // namespace tovanel::facilities

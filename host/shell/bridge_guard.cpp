@@ -63,4 +63,42 @@ bool is_tab_id(std::string_view id) {
   return true;
 }
 
+std::optional<Refusal> refuse_request(const RequestHead& head, std::uint16_t port,
+                                      std::string_view token, std::string_view command_path,
+                                      std::string_view events_path) {
+  // A page of another site that reaches us under a rebound host name must not
+  // even read a page (it holds the token).
+  if (!head.host || !is_own_host(*head.host, port)) {
+    return Refusal{403, "Forbidden: unknown Host"};
+  }
+  const bool command = head.path == command_path;
+  const bool events = head.path == events_path;
+  const bool method_fits = command  ? head.method == "POST"
+                           : events ? head.method == "GET"
+                                    : head.method == "GET" || head.method == "HEAD";
+  if (!method_fits) {
+    return Refusal{405, "Method Not Allowed"};
+  }
+  if (command || events) {
+    // EventSource cannot send headers: its token comes in the query.
+    if (!same_token(command ? head.header_token : head.query_token, token)) {
+      return Refusal{403, "Forbidden: missing or wrong token"};
+    }
+    if (!is_tab_id(head.tab)) {
+      return Refusal{400, "Bad Request: missing or malformed tab id"};
+    }
+  }
+  if (command) {
+    if (head.chunked) {
+      return Refusal{411, "Length Required"};
+    }
+    if (head.content_length > kMaxCommandBody) {
+      return Refusal{413, "Payload Too Large: a command message is at most 1 MiB"};
+    }
+  } else if (head.chunked || head.content_length > 0) {
+    return Refusal{413, "Payload Too Large: this request takes no body"};
+  }
+  return std::nullopt;
+}
+
 } // namespace tovanel::shell

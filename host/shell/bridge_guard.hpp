@@ -2,6 +2,7 @@
 // What keeps other local pages and rebound host names away from the browser
 // bridge: a per-start secret and the bridge's own Host names.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,36 @@ bool is_own_host(std::string_view host, std::uint16_t port);
 
 /// True for the tab ids the bridge page makes: 1 to 64 letters, digits or "-".
 bool is_tab_id(std::string_view id);
+
+/// The largest command message body the bridge reads.
+inline constexpr std::uint64_t kMaxCommandBody = 1024 * 1024;
+
+/// What the bridge knows of a request once its headers are in, before any of
+/// its body is read.
+struct RequestHead {
+  std::string_view method;
+  std::string_view path;
+  std::optional<std::string_view> host; // the Host header
+  std::string_view header_token;        // the token header (command posts)
+  std::string_view query_token;         // ?token= (event streams)
+  std::string_view tab;                 // ?tab=
+  std::uint64_t content_length = 0;     // 0 when there is no length
+  bool chunked = false;                 // a body of unknown length follows
+};
+
+struct Refusal {
+  unsigned status;
+  std::string text;
+};
+
+/// Decides from the head alone whether the bridge turns a request away, so
+/// that a refused request never has its body read. Checked in this order: the
+/// Host (403), the method for the path (405), the token (403) and tab id
+/// (400) of the command and event paths, and the body: a command body must
+/// have a length (411) of at most kMaxCommandBody (413); nothing else may
+/// carry one (413). `command_path` and `events_path` name the two paths.
+std::optional<Refusal> refuse_request(const RequestHead& head, std::uint16_t port,
+                                      std::string_view token, std::string_view command_path,
+                                      std::string_view events_path);
 
 } // namespace tovanel::shell

@@ -29,6 +29,42 @@ void respond_text(SoupServerMessage* msg, guint status, std::string_view text) {
                                    text.size());
 }
 
+// Answers on the connection itself and closes it: libsoup would otherwise read
+// the whole body that follows before it sends any answer.
+void refuse_and_close(SoupServerMessage* msg, const Refusal& refusal) {
+  GSocket* socket = soup_server_message_get_socket(msg);
+  if (socket != nullptr) {
+    g_object_ref(socket);
+  }
+  GIOStream* stream = soup_server_message_steal_connection(msg);
+  if (stream == nullptr) {
+    g_clear_object(&socket);
+    return;
+  }
+  std::string answer = "HTTP/1.1 " + std::to_string(refusal.status) + " " +
+                       soup_status_get_phrase(refusal.status) +
+                       "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                       std::to_string(refusal.text.size()) +
+                       "\r\nConnection: close\r\nX-Frame-Options: DENY\r\n\r\n" + refusal.text;
+  g_output_stream_write_all(g_io_stream_get_output_stream(stream), answer.data(), answer.size(),
+                            nullptr, nullptr, nullptr);
+  if (socket != nullptr) {
+    g_socket_shutdown(socket, FALSE, TRUE, nullptr);
+    g_object_unref(socket);
+  }
+  // Closed at once, with the body still arriving, the connection would be
+  // reset, and the answer could be lost on its way to the client.
+  g_timeout_add_seconds(
+      1,
+      [](gpointer data) -> gboolean {
+        auto* s = static_cast<GIOStream*>(data);
+        g_io_stream_close(s, nullptr, nullptr);
+        g_object_unref(s);
+        return G_SOURCE_REMOVE;
+      },
+      stream);
+}
+
 void append_to_stream(SoupServerMessage* msg, std::string_view data) {
   soup_message_body_append(soup_server_message_get_response_body(msg), SOUP_MEMORY_COPY,
                            data.data(), data.size());
@@ -55,28 +91,59 @@ struct BrowserBridge::Impl {
     std::uint64_t id;
   };
 
+  /// Runs once the headers are in: turns a request away before its body is
+  /// read, and marks every answer as not to be framed.
+  static void screen(SoupServer*, SoupServerMessage* msg, const char*, GHashTable* query,
+                     gpointer data);
+  /// Runs once the body is in, for requests that passed `screen`.
   static void handle(SoupServer*, SoupServerMessage* msg, const char*, GHashTable* query,
                      gpointer data);
-  /// Checks the method, the token and the tab id; answers the request itself
-  /// and gives nullopt when one is wrong, else the tab id.
-  std::optional<std::string> admit(SoupServerMessage* msg, const char* method,
-                                   std::string_view given_token, GHashTable* query);
   void serve_command(SoupServerMessage* msg, GHashTable* query);
   void serve_events(SoupServerMessage* msg, GHashTable* query);
   void serve_file(SoupServerMessage* msg);
 };
 
+void BrowserBridge::Impl::screen(SoupServer*, SoupServerMessage* msg, const char*,
+                                 GHashTable* query, gpointer data) {
+  auto* self = static_cast<Impl*>(data);
+  SoupMessageHeaders* request = soup_server_message_get_request_headers(msg);
+  soup_message_headers_replace(soup_server_message_get_response_headers(msg), "X-Frame-Options",
+                               "DENY");
+  const char* host = soup_message_headers_get_one(request, "Host");
+  const char* token =
+      soup_message_headers_get_one(request, std::string(kBridgeTokenHeader).c_str());
+  const std::string query_token = query_value(query, "token");
+  const std::string tab = query_value(query, "tab");
+  const SoupEncoding encoding = soup_message_headers_get_encoding(request);
+  RequestHead head;
+  head.method = soup_server_message_get_method(msg);
+  head.path = g_uri_get_path(soup_server_message_get_uri(msg));
+  head.host = host != nullptr ? std::optional<std::string_view>(host) : std::nullopt;
+  head.header_token = token != nullptr ? token : "";
+  head.query_token = query_token;
+  head.tab = tab;
+  head.content_length =
+      encoding == SOUP_ENCODING_CONTENT_LENGTH
+          ? static_cast<std::uint64_t>(soup_message_headers_get_content_length(request))
+          : 0;
+  head.chunked = encoding == SOUP_ENCODING_CHUNKED || encoding == SOUP_ENCODING_EOF;
+  auto refusal =
+      refuse_request(head, self->port, self->token, kBridgeCommandPath, kBridgeEventsPath);
+  if (!refusal) {
+    return;
+  }
+  if (head.chunked || head.content_length > kMaxCommandBody) {
+    refuse_and_close(msg, *refusal);
+    return;
+  }
+  // A short body is still read, to keep the connection usable, but not kept.
+  soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
+  respond_text(msg, refusal->status, refusal->text);
+}
+
 void BrowserBridge::Impl::handle(SoupServer*, SoupServerMessage* msg, const char*,
                                  GHashTable* query, gpointer data) {
   auto* self = static_cast<Impl*>(data);
-  // A page of another site that reaches us under a rebound host name must not
-  // even read a page (it holds the token).
-  const char* host =
-      soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "Host");
-  if (host == nullptr || !is_own_host(host, self->port)) {
-    respond_text(msg, SOUP_STATUS_FORBIDDEN, "Forbidden: unknown Host");
-    return;
-  }
   const std::string_view path = g_uri_get_path(soup_server_message_get_uri(msg));
   if (path == kBridgeCommandPath) {
     self->serve_command(msg, query);
@@ -87,33 +154,8 @@ void BrowserBridge::Impl::handle(SoupServer*, SoupServerMessage* msg, const char
   }
 }
 
-std::optional<std::string> BrowserBridge::Impl::admit(SoupServerMessage* msg, const char* method,
-                                                      std::string_view given_token,
-                                                      GHashTable* query) {
-  if (std::string_view(soup_server_message_get_method(msg)) != method) {
-    respond_text(msg, SOUP_STATUS_METHOD_NOT_ALLOWED, "Method Not Allowed");
-    return std::nullopt;
-  }
-  if (!same_token(given_token, token)) {
-    respond_text(msg, SOUP_STATUS_FORBIDDEN, "Forbidden: missing or wrong token");
-    return std::nullopt;
-  }
-  std::string tab = query_value(query, "tab");
-  if (!is_tab_id(tab)) {
-    respond_text(msg, SOUP_STATUS_BAD_REQUEST, "Bad Request: missing or malformed tab id");
-    return std::nullopt;
-  }
-  return tab;
-}
-
 void BrowserBridge::Impl::serve_command(SoupServerMessage* msg, GHashTable* query) {
-  const char* given = soup_message_headers_get_one(soup_server_message_get_request_headers(msg),
-                                                   std::string(kBridgeTokenHeader).c_str());
-  const auto admitted = admit(msg, SOUP_METHOD_POST, given != nullptr ? given : "", query);
-  if (!admitted) {
-    return;
-  }
-  const std::string& tab = *admitted;
+  const std::string tab = query_value(query, "tab");
   GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(msg));
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
@@ -125,12 +167,7 @@ void BrowserBridge::Impl::serve_command(SoupServerMessage* msg, GHashTable* quer
 }
 
 void BrowserBridge::Impl::serve_events(SoupServerMessage* msg, GHashTable* query) {
-  // EventSource cannot send headers: the token comes in the query.
-  const auto admitted = admit(msg, SOUP_METHOD_GET, query_value(query, "token"), query);
-  if (!admitted) {
-    return;
-  }
-  const std::string& tab = *admitted;
+  const std::string tab = query_value(query, "tab");
   soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
   soup_message_headers_set_content_type(headers, "text/event-stream", nullptr);
@@ -159,11 +196,6 @@ void BrowserBridge::Impl::serve_events(SoupServerMessage* msg, GHashTable* query
 }
 
 void BrowserBridge::Impl::serve_file(SoupServerMessage* msg) {
-  const std::string_view method = soup_server_message_get_method(msg);
-  if (method != SOUP_METHOD_GET && method != SOUP_METHOD_HEAD) {
-    respond_text(msg, SOUP_STATUS_METHOD_NOT_ALLOWED, "Method Not Allowed");
-    return;
-  }
   GUri* uri = soup_server_message_get_uri(msg);
   std::string url = origin + g_uri_get_path(uri);
   if (const char* q = g_uri_get_query(uri); q != nullptr) {
@@ -235,6 +267,7 @@ BrowserBridge::start(std::uint16_t port, ResourceHandler resources, TabMessageHa
   impl->origin = "http://127.0.0.1:" + std::to_string(impl->port);
 
   Impl* self = impl.get();
+  soup_server_add_early_handler(self->server, nullptr, &Impl::screen, self, nullptr);
   soup_server_add_handler(self->server, nullptr, &Impl::handle, self, nullptr);
   self->heartbeat = g_timeout_add_seconds(
       kHeartbeatSeconds,

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "host/common/printable.hpp"
 #include "host/shell/private_origin.hpp"
 #include "host/shell/window_state.hpp"
 
@@ -123,8 +124,8 @@ gboolean MainWindow::Impl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
       (is_private_origin_url(target) || is_inherited_document(target))) {
     return FALSE;
   }
-  std::cerr << "Navigation to " << target << " refused: the window shows only the console's pages"
-            << std::endl;
+  std::cerr << "Navigation to " << escape_controls(target)
+            << " refused: the window shows only the console's pages" << std::endl;
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

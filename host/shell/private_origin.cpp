@@ -3,10 +3,6 @@
 namespace tovanel::shell {
 
 std::string start_page_url(std::string_view start_page) {
-  constexpr std::string_view kIndex = "index.html";
-  if (start_page == kIndex || start_page.ends_with("/index.html")) {
-    start_page.remove_suffix(kIndex.size());
-  }
   std::string url(kPrivateOrigin);
   url += '/';
   url += start_page;

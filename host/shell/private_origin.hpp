@@ -9,10 +9,9 @@ namespace tovanel::shell {
 inline constexpr std::string_view kPrivateScheme = "tovanel";
 inline constexpr std::string_view kPrivateOrigin = "tovanel://localhost";
 
-/// The address that shows the embedded page `start_page` (e.g. "index.html").
-/// A folder's index page is addressed by its folder, "tovanel://localhost/"
-/// for "index.html": the asset handler answers it with that file, and the
-/// interface's router knows the page by its folder's route, not by the file.
+/// The address of the embedded page `start_page` (e.g. "index.html" gives
+/// "tovanel://localhost/index.html"). The page is named as it is: the
+/// interface's router takes "/index.html" for its start route.
 std::string start_page_url(std::string_view start_page);
 
 /// True for an address of the private origin (`origin` itself or anything

@@ -129,6 +129,9 @@ TEST(ServeAsset, WritesOneFallbackLineNamingTheRequestedPath) {
       {"/dashboard/", "Asset `dashboard` not found; fallback to dashboard.html\n"},
       {"/no/such/page?q#f", "Asset `no/such/page` not found; fallback to no/such/page.html\n"},
       {"/caf%E9", "Asset `caf\xEF\xBF\xBD` not found; fallback to caf\xEF\xBF\xBD.html\n"},
+      // Decoded controls cannot break the line or reach the terminal.
+      {"/a%1B%5B2J%0Ab%C2%9B", "Asset `a\\x1b[2J\\nb\\u009b` not found; fallback to "
+                               "a\\x1b[2J\\nb\\u009b.html\n"},
   };
   for (const auto& c : cases) {
     std::ostringstream diagnostics;

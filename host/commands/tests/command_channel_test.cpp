@@ -1,6 +1,7 @@
 #include "host/commands/command_channel.hpp"
 #include "host/commands/reply_script.hpp"
 
+#include <map>
 #include <regex>
 #include <thread>
 
@@ -34,8 +35,9 @@ DecodedReply decode_reply(const std::string& script) {
 struct Fixture {
   std::vector<std::function<void()>> main_queue;
   std::mutex queue_lock;
-  std::vector<std::vector<std::string>> launched;
+  std::vector<std::string> launched;
   Result<bool> launch_result = true;
+  std::map<std::string, PathKind> disk; // what lies where; anything else is missing
   std::vector<std::string> scripts;
 
   MainThreadPoster poster() {
@@ -44,11 +46,16 @@ struct Fixture {
       main_queue.push_back(std::move(task));
     };
   }
-  Launcher launcher() {
-    return [this](const std::vector<std::string>& argv) {
-      launched.push_back(argv);
-      return launch_result;
-    };
+  FolderShell launcher() {
+    return {PathStyle::Posix,
+            [this](const std::string& path) {
+              auto it = disk.find(path);
+              return it == disk.end() ? PathKind::Missing : it->second;
+            },
+            [this](const std::string& folder) {
+              launched.push_back(folder);
+              return launch_result;
+            }};
   }
   ScriptSink page() {
     return [this](const std::string& s) { scripts.push_back(s); };
@@ -122,15 +129,43 @@ TEST(CommandChannel, AnswersEachCommandOnceWithItsReplyOrErrorText) {
   }
 }
 
-TEST(CommandChannel, OpenDirectoryStartsTheFileManagerWithThePathAsOneArgument) {
-  Fixture f;
-  RefusingFacilities facilities;
-  CommandChannel channel(facilities, f.poster(), f.launcher());
-  channel.handle(message({{"cmd", "open_directory"}, {"path", "/no such/dir"}, {"extra", 1}}),
-                 f.page());
-  ASSERT_EQ(f.launched.size(), 1u);
-  EXPECT_EQ(f.launched[0], (std::vector<std::string>{"xdg-open", "/no such/dir"}));
-  EXPECT_EQ(decode_reply(f.scripts.at(0)).value, nullptr);
+TEST(CommandChannel, OpenDirectoryShowsOnlyAbsoluteLocalFolders) {
+  struct Case {
+    std::string path;
+    json reply;             // null: shown
+    std::string shown = {}; // the path handed to the file manager
+  };
+  const std::string failed = "Failed to open directory: ";
+  const std::vector<Case> cases = {
+      {"/srv/store logs", nullptr, "/srv/store logs"},
+      {"/no such/dir", nullptr, "/no such/dir"}, // missing: the file manager says so
+      {"/srv/./store logs/", nullptr, "/srv/store logs"},
+      {"/etc/passwd", failed + "not a folder"},
+      {"/srv/store logs/../../etc/passwd", failed + "not a folder"},
+      {"/usr/bin/tool", failed + "not a folder"},
+      {"file:///etc/passwd", failed + "a URL is not a folder path"},
+      {"vscode://file/srv", failed + "a URL is not a folder path"},
+      {"smb://server/share", failed + "a URL is not a folder path"},
+      {"--help", failed + "a folder path may not start with \"-\""},
+      {"srv/logs", failed + "not an absolute folder path"},
+      {"", failed + "no folder given"},
+      {std::string("/srv\0/etc", 9), failed + "the path holds a NUL character"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.disk = {{"/srv/store logs", PathKind::Directory},
+              {"/etc/passwd", PathKind::Other},
+              {"/usr/bin/tool", PathKind::Other}};
+    RefusingFacilities facilities;
+    CommandChannel channel(facilities, f.poster(), f.launcher());
+    channel.handle(message({{"cmd", "open_directory"}, {"path", c.path}, {"extra", 1}}), f.page());
+    const DecodedReply reply = decode_reply(f.scripts.at(0));
+    EXPECT_EQ(reply.value, c.reply) << c.path;
+    EXPECT_EQ(reply.handle, c.reply.is_null() ? 11u : 22u) << c.path;
+    EXPECT_EQ(f.launched,
+              c.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.shown})
+        << c.path;
+  }
 }
 
 TEST(CommandChannel, OpenDirectoryReportsALaunchFailure) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "host/config/canonical_url.hpp"
@@ -58,7 +59,7 @@ TEST(HostConfig, CompiledInValuesAllParse) {
   EXPECT_FALSE(std::regex_search(" https://x/", c.shell_open_pattern));
 
   EXPECT_EQ(c.data_folders.app_local_data, "/home/ops/.local/share/Silvanode.Desktop");
-  EXPECT_EQ(c.data_folders.web_view_data, c.data_folders.app_local_data);
+  EXPECT_EQ(c.data_folders.web_view_data, "/home/ops/.local/share/Silvanode.Desktop/webview");
   EXPECT_TRUE(c.build.embedded_assets);
 }
 
@@ -186,6 +187,31 @@ TEST(LocalDataFolder, FollowsEachPlatformsRules) {
       ASSERT_TRUE(folder.ok()) << folder.error();
       EXPECT_EQ(folder.value(), c.expected);
     }
+  }
+}
+
+TEST(HostConfig, WebViewProfileIsASubfolderKeptOutOfTheFilesScope) {
+  const struct {
+    Platform platform;
+    std::string variable, value, profile, earlier_storage;
+  } cases[] = {
+      {Platform::Linux, "HOME", "/home/ops", "/home/ops/.local/share/Silvanode.Desktop/webview",
+       "/home/ops/.local/share/Silvanode.Desktop/localstorage"},
+      {Platform::Windows, "LOCALAPPDATA", "C:\\Users\\ops\\AppData\\Local",
+       "C:\\Users\\ops\\AppData\\Local\\Silvanode.Desktop\\webview",
+       "C:\\Users\\ops\\AppData\\Local\\Silvanode.Desktop\\EBWebView"},
+  };
+  for (const auto& c : cases) {
+    const auto config = build_host_config(console_config_texts(), c.platform,
+                                          fake_environment({{c.variable, c.value}}));
+    ASSERT_TRUE(config.ok()) << config.error();
+    const DataFolders& folders = config.value().data_folders;
+    EXPECT_EQ(folders.web_view_data, c.profile);
+    const auto& out = folders.outside_files_scope;
+    for (const std::string& refused : {c.profile, c.profile + ".moving", c.earlier_storage}) {
+      EXPECT_NE(std::find(out.begin(), out.end(), refused), out.end()) << refused;
+    }
+    EXPECT_EQ(std::find(out.begin(), out.end(), folders.app_local_data), out.end());
   }
 }
 

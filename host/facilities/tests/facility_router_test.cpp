@@ -255,9 +255,16 @@ TEST_F(Router, PathUtilities) {
   }
 }
 
-TEST_F(Router, FilesStayInTheDataFolder) {
-  const Reply r = call("Fs", {{"cmd", "readTextFile"}, {"path", "/etc/passwd"}});
-  EXPECT_EQ(r.value, "path not allowed on the configured scope: /etc/passwd");
+TEST_F(Router, FilesStayInTheDataFolderAndOutOfTheWebViewsProfile) {
+  fs::create_directories(data / "webview" / "localstorage");
+  const std::string profile = (data / "webview").string();
+  for (const std::string& path : {std::string("/etc/passwd"), profile, profile + "/localstorage",
+                                  (data / "localstorage").string()}) {
+    const Reply r = call("Fs", {{"cmd", "exists"}, {"path", path}});
+    EXPECT_EQ(r.value, "path not allowed on the configured scope: " + path);
+  }
+  EXPECT_EQ(call("Fs", {{"cmd", "exists"}, {"path", data.string()}}).value, true);
+  fs::remove_all(data_home);
 }
 
 TEST_F(Router, OperationsOutsideTheTableAreRefusedBeforeAnyFacility) {

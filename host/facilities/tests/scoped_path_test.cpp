@@ -40,13 +40,14 @@ protected:
   void TearDown() override { fs::remove_all(base); }
 
   Outcome call(const std::string& op, json message) {
-    FilesFacility files(root);
+    FilesFacility files(root, excluded);
     auto r = files.call(op, message);
     EXPECT_TRUE(r.has_value()) << op;
     return r ? std::move(*r) : Outcome{Error{"not open"}};
   }
 
   fs::path base, root;
+  std::vector<fs::path> excluded;
 };
 
 TEST_F(DataFolder, ReadsStayInside) {
@@ -165,6 +166,45 @@ TEST_F(DataFolder, FolderGivenThroughALinkOrWithTrailingSlash) {
   // A sibling whose name starts like the folder's is not inside it.
   fs::create_directories(base / "data2");
   EXPECT_FALSE(resolve_in_scope(root, (base / "data2" / "x").string(), ScopeUse::Entry));
+}
+
+TEST_F(DataFolder, TheWebViewsProfileIsOutOfScope) {
+  excluded = {root / "webview", root / "localstorage"};
+  std::ofstream(root / "webviewer.txt") << "mine";
+  fs::create_directories(root / "webview" / "localstorage");
+  std::ofstream(root / "webview" / "localstorage" / "tovanel.localstorage") << "baseUrl";
+  fs::create_directories(root / "localstorage");
+  fs::create_directory_symlink(root / "webview", root / "to_profile");
+  const std::string refused = "path not allowed on the configured scope: ";
+  const std::string abs_root = root.string();
+  const struct {
+    std::string op;
+    std::string path;
+  } cases[] = {
+      {"readTextFile", "webview/localstorage/tovanel.localstorage"},
+      {"readFile", abs_root + "/webview/localstorage/tovanel.localstorage"},
+      {"readTextFile", "sub/../webview/localstorage/tovanel.localstorage"},
+      {"readTextFile", "to_profile/localstorage/tovanel.localstorage"},
+      {"writeFile", "webview/localstorage/tovanel.localstorage"},
+      {"writeFile", "webview/new.txt"},
+      {"writeFile", "localstorage/new.txt"},
+      {"readDir", "webview"},
+      {"readDir", "webview/"},
+      {"readDir", "to_profile"},
+      {"exists", "webview"},
+      {"exists", "webview/missing"},
+      {"exists", "localstorage"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = call(c.op, {{"path", c.path}, {"contents", "x"}});
+    ASSERT_FALSE(r.ok()) << c.op << " " << c.path;
+    EXPECT_EQ(r.error(), refused + c.path) << c.op;
+  }
+  EXPECT_EQ(read(root / "webview" / "localstorage" / "tovanel.localstorage"), "baseUrl");
+  // The rest of the folder stays open, names that only begin alike included.
+  EXPECT_EQ(call("readTextFile", {{"path", "webviewer.txt"}}).value(), "mine");
+  EXPECT_TRUE(call("readDir", {{"path", "."}}).ok());
+  EXPECT_EQ(call("exists", {{"path", "inside.txt"}}).value(), true);
 }
 
 } // namespace

@@ -55,5 +55,112 @@ TEST(BridgeGuard, TabIdsAreShortPlainNames) {
   EXPECT_FALSE(is_tab_id("a\nb"));
 }
 
+TEST(BridgeGuard, TurnsRequestsAwayFromTheirHeadAlone) {
+  const std::string token(32, 'a');
+  const std::string wrong(32, 'b');
+  // A request that passes; each case changes one thing of it.
+  const auto command = [&] {
+    RequestHead h;
+    h.method = "POST";
+    h.path = "/cmd";
+    h.host = "127.0.0.1:1420";
+    h.header_token = token;
+    h.tab = "t1";
+    h.content_length = 40;
+    return h;
+  };
+  const auto events = [&] {
+    RequestHead h;
+    h.method = "GET";
+    h.path = "/events";
+    h.host = "localhost:1420";
+    h.query_token = token;
+    h.tab = "t1";
+    return h;
+  };
+  const auto page = [&] {
+    RequestHead h;
+    h.method = "GET";
+    h.path = "/index.html";
+    h.host = "127.0.0.1:1420";
+    return h;
+  };
+  struct Case {
+    std::string name;
+    RequestHead head;
+    unsigned status; // 0: admitted
+  };
+  std::vector<Case> cases = {
+      {"command", command(), 0},
+      {"events", events(), 0},
+      {"page", page(), 0},
+  };
+  const auto add = [&](std::string name, RequestHead h, unsigned status) {
+    cases.push_back({std::move(name), h, status});
+  };
+  RequestHead h = command();
+  h.content_length = kMaxCommandBody;
+  add("command of 1 MiB", h, 0);
+  h.content_length = kMaxCommandBody + 1;
+  add("command over 1 MiB", h, 413);
+  h.content_length = 1ull << 30;
+  h.host = "evil.example:1420";
+  add("1 GB under a foreign Host", h, 403);
+  h = command();
+  h.host = std::nullopt;
+  add("no Host", h, 403);
+  h = command();
+  h.content_length = 0;
+  h.chunked = true;
+  add("command of unknown length", h, 411);
+  h = command();
+  h.method = "GET";
+  add("command by GET", h, 405);
+  h = command();
+  h.header_token = wrong;
+  h.content_length = 1ull << 30;
+  add("1 GB with a wrong token", h, 403);
+  h = command();
+  h.header_token = "";
+  h.query_token = token;
+  add("command with the token in the query", h, 403);
+  h = command();
+  h.tab = "a/b";
+  add("command with a bad tab", h, 400);
+  h = events();
+  h.query_token = wrong;
+  add("events with a wrong token", h, 403);
+  h = events();
+  h.method = "POST";
+  add("events by POST", h, 405);
+  h = events();
+  h.tab = "";
+  add("events without tab", h, 400);
+  h = events();
+  h.content_length = 5;
+  add("events with a body", h, 413);
+  h = page();
+  h.method = "HEAD";
+  add("page by HEAD", h, 0);
+  h = page();
+  h.method = "POST";
+  h.content_length = 1ull << 30;
+  add("1 GB POST to a page", h, 405);
+  h = page();
+  h.content_length = 1ull << 30;
+  add("1 GB GET of a page", h, 413);
+  h = page();
+  h.chunked = true;
+  add("chunked GET of a page", h, 413);
+  h = page();
+  h.host = "LOCALHOST:1420";
+  add("page by name in capitals", h, 0);
+
+  for (const Case& c : cases) {
+    const auto refusal = refuse_request(c.head, 1420, token, "/cmd", "/events");
+    EXPECT_EQ(refusal ? refusal->status : 0u, c.status) << c.name;
+  }
+}
+
 } // namespace
 } // namespace tovanel::shell

@@ -1,10 +1,9 @@
 #include "host/shell/launcher.hpp"
+#include "host/shell/tests/recording_program.hpp"
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -19,14 +18,6 @@ namespace fs = std::filesystem;
 class LauncherTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tovanel-launcher-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    out_ = dir_ / "args.txt";
-    const fs::path program = dir_ / "recorder";
-    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << out_.string()
-                           << ".tmp' && mv '" << out_.string() << ".tmp' '" << out_.string()
-                           << "'\n";
-    fs::permissions(program, fs::perms::owner_all);
     old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
   }
@@ -34,17 +25,11 @@ protected:
     ::setenv("PATH", old_path_.c_str(), 1);
     fs::remove_all(dir_);
   }
-  std::string wait_for_output() {
-    for (int i = 0; i < 200 && !fs::exists(out_); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    std::ifstream in(out_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  fs::path dir_;
-  fs::path out_;
+  std::string wait_for_output() { return recorder_.wait_for_record(); }
+
+  fs::path dir_ = fs::temp_directory_path() / ("tovanel-launcher-" + std::to_string(::getpid()));
+  fixtures::RecordingProgram recorder_{dir_};
+  fs::path out_ = recorder_.record();
   std::string old_path_;
 };
 

@@ -25,9 +25,9 @@ TEST(PrivateOrigin, AdmitsOnlyAddressesOfTheOriginItself) {
   }
 }
 
-TEST(PrivateOrigin, StartPageIsAddressedByItsFolderWhenItIsAnIndex) {
-  EXPECT_EQ(start_page_url("index.html"), "tovanel://localhost/");
-  EXPECT_EQ(start_page_url("dashboard/index.html"), "tovanel://localhost/dashboard/");
+TEST(PrivateOrigin, StartPageIsAddressedByItsOwnFileName) {
+  EXPECT_EQ(start_page_url("index.html"), "tovanel://localhost/index.html");
+  EXPECT_EQ(start_page_url("dashboard/index.html"), "tovanel://localhost/dashboard/index.html");
   EXPECT_EQ(start_page_url("register.html"), "tovanel://localhost/register.html");
   EXPECT_EQ(start_page_url("my-index.html"), "tovanel://localhost/my-index.html");
   EXPECT_EQ(start_page_url(""), "tovanel://localhost/");

@@ -1,0 +1,74 @@
+#include "host/commands/folder_path.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tovanel::commands {
+namespace {
+
+struct Case {
+  std::string path;
+  PathStyle style;
+  std::string expected; // the path to hand on, or the refusal's reason
+  bool accepted;
+};
+
+TEST(FolderPath, AcceptsOnlyAbsoluteLocalPathsOfThePlatform) {
+  const std::string url = "a URL is not a folder path";
+  const std::string relative = "not an absolute folder path";
+  const std::string option = "a folder path may not start with \"-\"";
+  const auto P = PathStyle::Posix;
+  const auto W = PathStyle::Windows;
+  const std::vector<Case> cases = {
+      // Posix: absolute, normalised so the disk check and the launch agree.
+      {"/srv/store logs", P, "/srv/store logs", true},
+      {"/", P, "/", true},
+      {"//srv///logs//", P, "/srv/logs", true},
+      {"/srv/./logs/..", P, "/srv", true},
+      {"/../..", P, "/", true},
+      {"/srv/a:b", P, "/srv/a:b", true},
+      {"/srv/-logs", P, "/srv/-logs", true},
+      {"srv/logs", P, relative, false},
+      {"./logs", P, relative, false},
+      {"~/logs", P, relative, false},
+      {"C:\\ProgramData\\Silvanode\\logs", P, relative, false},
+      {"--help", P, option, false},
+      {"-", P, option, false},
+      {"file:///etc/passwd", P, url, false},
+      {"FILE:/etc", P, url, false},
+      {"vscode://file/srv", P, url, false},
+      {"smb://server/share", P, url, false},
+      {"x-scheme+v1.2:thing", P, url, false},
+      {"", P, "no folder given", false},
+      {std::string("/srv\0/etc", 9), P, "the path holds a NUL character", false},
+      // Windows: drive and UNC paths, kept as given.
+      {"C:\\ProgramData\\Silvanode\\logs", W, "C:\\ProgramData\\Silvanode\\logs", true},
+      {"c:/ProgramData/logs", W, "c:/ProgramData/logs", true},
+      {"D:\\", W, "D:\\", true},
+      {"C:\\Store Logs\\..\\x", W, "C:\\Store Logs\\..\\x", true},
+      {"\\\\server\\share", W, "\\\\server\\share", true},
+      {"\\\\server\\share\\logs", W, "\\\\server\\share\\logs", true},
+      {"C:", W, relative, false},
+      {"C:logs", W, relative, false},
+      {"\\logs", W, relative, false},
+      {"/srv/logs", W, relative, false},
+      {"logs", W, relative, false},
+      {"\\\\server", W, relative, false},
+      {"\\\\server\\", W, relative, false},
+      {"\\\\\\share", W, relative, false},
+      {"\\\\?\\C:\\logs", W, relative, false},
+      {"\\\\.\\PhysicalDrive0", W, relative, false},
+      {"-C:\\x", W, option, false},
+      {"file:///C:/x.bat", W, url, false},
+      {"ms-settings:display", W, url, false},
+      {"shell:startup", W, url, false},
+      {std::string("C:\\x\0.bat", 9), W, "the path holds a NUL character", false},
+  };
+  for (const Case& c : cases) {
+    auto got = folder_path(c.path, c.style);
+    ASSERT_EQ(got.ok(), c.accepted) << c.path;
+    EXPECT_EQ(got.ok() ? got.value() : got.error(), c.expected) << c.path;
+  }
+}
+
+} // namespace
+} // namespace tovanel::commands

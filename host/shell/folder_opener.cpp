@@ -1,0 +1,52 @@
+#include "host/shell/folder_opener.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include <gio/gio.h>
+
+namespace tovanel::shell {
+
+Result<bool> show_folder(const std::string& folder) {
+  // A C string ends at the first NUL: the desktop would get a shorter path.
+  if (folder.find('\0') != std::string::npos) {
+    return Error{"NUL character in path"};
+  }
+  GError* error = nullptr;
+  gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, &error);
+  gboolean started = FALSE;
+  if (uri != nullptr) {
+    // The handler is chosen for folders, not from what the path holds today.
+    GAppInfo* app = g_app_info_get_default_for_type("inode/directory", FALSE);
+    if (app != nullptr) {
+      GList uris{uri, nullptr, nullptr};
+      started = g_app_info_launch_uris(app, &uris, nullptr, &error);
+      g_object_unref(app);
+    } else {
+      started = g_app_info_launch_default_for_uri(uri, nullptr, &error);
+    }
+    g_free(uri);
+  }
+  if (!started) {
+    std::string text = error != nullptr ? error->message : "no program shows folders";
+    g_clear_error(&error);
+    return Error{text};
+  }
+  return true;
+}
+
+commands::PathKind local_path_kind(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    return commands::PathKind::Missing;
+  }
+  return std::filesystem::is_directory(status) ? commands::PathKind::Directory
+                                               : commands::PathKind::Other;
+}
+
+commands::FolderShell desktop_folder_shell() {
+  return {commands::PathStyle::Posix, local_path_kind, show_folder};
+}
+
+} // namespace tovanel::shell
