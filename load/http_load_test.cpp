@@ -15,6 +15,7 @@
 
 #include "fuzz/headless_host.hpp"
 #include "host/commands/command_channel.hpp"
+#include "host/common/json.hpp"
 #include "host/config/host_config.hpp"
 #include "host/facilities/facility_router.hpp"
 #include "host/http/tests/loopback_server.hpp"
@@ -26,7 +27,7 @@ namespace {
 using http::testing::Answer;
 using http::testing::http_answer;
 using http::testing::LoopbackServer;
-using nlohmann::json;
+using json = tovanel::Json;
 using namespace std::chrono_literals;
 
 struct PageReply {
