@@ -467,11 +467,16 @@ TEST_F(HttpFacilityTest, RedirectsAreFollowedUpToTheLimit) {
 }
 
 TEST_F(HttpFacilityTest, RedirectOffTheAllowlistIsNotFollowed) {
-  LoopbackServer server([](const auto&) { return redirect_to("http://localhost:9001/elsewhere"); });
-  const Reply r = get(server.url("/start"));
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.value, "url not allowed on the configured scope: http://localhost:9001/elsewhere");
-  EXPECT_EQ(server.connections(), 1u);
+  // A query or fragment that ends in "/" does not make a target admissible.
+  for (const std::string target :
+       {"http://localhost:9001/elsewhere", "http://localhost:4455/secret#/",
+        "http://localhost:4455/secret?/"}) {
+    LoopbackServer server([&](const auto&) { return redirect_to(target); });
+    const Reply r = get(server.url("/start"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.value, "url not allowed on the configured scope: " + target);
+    EXPECT_EQ(server.connections(), 1u);
+  }
 }
 
 TEST_F(HttpFacilityTest, SeeOtherTurnsPostIntoGetWithoutBody) {
