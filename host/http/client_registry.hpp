@@ -9,7 +9,6 @@
 #include <unordered_map>
 
 #include "host/common/json.hpp"
-
 #include "host/common/result.hpp"
 
 namespace tovanel::http {

@@ -20,9 +20,8 @@
 #include <memory>
 #include <string>
 
-#include "host/common/json.hpp"
-
 #include "host/commands/facility.hpp"
+#include "host/common/json.hpp"
 #include "host/config/http_allowlist.hpp"
 #include "host/http/client_registry.hpp"
 #include "host/http/request_options.hpp"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "host/common/json.hpp"
-
 #include "host/common/result.hpp"
 #include "host/http/form_encoding.hpp"
 

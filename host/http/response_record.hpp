@@ -3,7 +3,6 @@
 #include <string>
 
 #include "host/common/json.hpp"
-
 #include "host/common/result.hpp"
 #include "host/http/request_options.hpp"
 #include "host/http/transfer.hpp"
