@@ -7,7 +7,10 @@ bool console_allowlist_admits(std::string_view canonical) {
   if (!canonical.starts_with(kScheme)) {
     return false;
   }
-  const std::string_view rest = canonical.substr(kScheme.size());
+  // Only scheme, authority and path are matched: the text ends before the
+  // query or the fragment.
+  const std::string_view rest =
+      canonical.substr(kScheme.size(), canonical.find_first_of("?#") - kScheme.size());
   for (std::string_view agent : {"localhost:9002/", "localhost:9000/", "localhost:9003/"}) {
     if (rest.starts_with(agent)) {
       return true;

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "host/common/json.hpp"
 
 #include "host/config/canonical_url.hpp"
 #include "host/http/client_registry.hpp"
@@ -60,6 +60,9 @@ void check_outgoing(const OutgoingRequest& request, std::string_view input) {
   if (request.url.find('#') != std::string::npos) {
     fail("fragment sent: " + request.url, input);
   }
+  if (header(request, "transfer-encoding") != nullptr) {
+    fail("a given transfer-encoding is sent", input);
+  }
 }
 
 void check_decoded(const RequestOptions& options, std::string_view input) {
@@ -97,10 +100,12 @@ void check_decoded(const RequestOptions& options, std::string_view input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const auto options = nlohmann::json::parse(input, nullptr, false);
-  if (options.is_discarded()) {
+  // Read the way the command channel reads the page's messages.
+  const auto parsed = tovanel::parse_json(input);
+  if (!parsed) {
     return 0;
   }
+  const tovanel::Json& options = parsed.value();
   try {
     if (auto decoded = decode_request_options(options)) {
       check_decoded(decoded.value(), input);

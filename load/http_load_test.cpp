@@ -15,6 +15,7 @@
 
 #include "fuzz/headless_host.hpp"
 #include "host/commands/command_channel.hpp"
+#include "host/common/json.hpp"
 #include "host/config/host_config.hpp"
 #include "host/facilities/facility_router.hpp"
 #include "host/http/tests/loopback_server.hpp"
@@ -26,7 +27,7 @@ namespace {
 using http::testing::Answer;
 using http::testing::http_answer;
 using http::testing::LoopbackServer;
-using nlohmann::json;
+using json = tovanel::Json;
 using namespace std::chrono_literals;
 
 struct PageReply {
@@ -66,20 +67,18 @@ enum class Kind { Slow, Fails, Resets, ResetsMidBody, Silent };
 constexpr Kind kKinds[] = {Kind::Slow, Kind::Fails, Kind::Resets, Kind::ResetsMidBody,
                            Kind::Silent};
 
-// How many of the thousand calls go to each server: a silent one holds one of
-// the eight workers until the read limit is noticed (within about a second),
-// so they are the fewest.
+// How many of the thousand calls go to each server: a silent one holds a
+// worker until the read limit is noticed (within about a second), and there
+// are several times as many of them as workers, so calls stay in flight for
+// some seconds while the main loop has to keep serving.
 int share(Kind kind) {
   switch (kind) {
   case Kind::Slow:
-    return 200;
   case Kind::Fails:
-    return 350;
   case Kind::Resets:
   case Kind::ResetsMidBody:
-    return 200;
   case Kind::Silent:
-    return 50;
+    return 200;
   }
   return 0;
 }

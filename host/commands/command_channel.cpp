@@ -21,7 +21,7 @@ void answer(const ScriptSink& page, const CommandMessage& message, const Reply& 
   page(script_for(message.callback, message.error, reply));
 }
 
-Result<std::string> facility_module(const nlohmann::json& body) {
+Result<std::string> facility_module(const Json& body) {
   auto module = body.find("module");
   if (module == body.end()) {
     return Error{"invalid facility message: missing field `module`"};

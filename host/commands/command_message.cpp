@@ -7,40 +7,29 @@ namespace {
 
 constexpr std::string_view kPrefix = "invalid command message: ";
 
-std::string describe(const nlohmann::json& v) {
+template <class J> std::string describe(const J& v) {
   switch (v.type()) {
-  case nlohmann::json::value_t::null:
+  case J::value_t::null:
     return "null";
-  case nlohmann::json::value_t::boolean:
+  case J::value_t::boolean:
     return "boolean `" + v.dump() + "`";
-  case nlohmann::json::value_t::number_integer:
-  case nlohmann::json::value_t::number_unsigned:
+  case J::value_t::number_integer:
+  case J::value_t::number_unsigned:
     return "integer `" + v.dump() + "`";
-  case nlohmann::json::value_t::number_float:
+  case J::value_t::number_float:
     return "floating point `" + v.dump() + "`";
-  case nlohmann::json::value_t::string:
-    return "string " + v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  case nlohmann::json::value_t::array:
+  case J::value_t::string:
+    return "string " + v.dump(-1, ' ', false, J::error_handler_t::replace);
+  case J::value_t::array:
     return "sequence";
-  case nlohmann::json::value_t::object:
+  case J::value_t::object:
     return "map";
   default:
     return "value";
   }
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the
-// bracketed id means nothing to whoever reads the page's console.
-std::string without_exception_id(std::string what) {
-  if (!what.empty() && what.front() == '[') {
-    if (auto end = what.find("] "); end != std::string::npos) {
-      what.erase(0, end + 2);
-    }
-  }
-  return what;
-}
-
-Result<std::uint32_t> handle_member(const nlohmann::json& object, const char* name) {
+Result<std::uint32_t> handle_member(const Json& object, const char* name) {
   auto it = object.find(name);
   if (it == object.end()) {
     return Error{std::string(kPrefix) + "missing field `" + name + "`"};
@@ -59,17 +48,20 @@ Result<std::uint32_t> handle_member(const nlohmann::json& object, const char* na
 
 } // namespace
 
+std::string invalid_type(const Json& found, std::string_view expected) {
+  return "invalid type: " + describe(found) + ", expected " + std::string(expected);
+}
+
 std::string invalid_type(const nlohmann::json& found, std::string_view expected) {
   return "invalid type: " + describe(found) + ", expected " + std::string(expected);
 }
 
 Result<CommandMessage> parse_command_message(std::string_view text) {
-  nlohmann::json body;
-  try {
-    body = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return Error{std::string(kPrefix) + without_exception_id(e.what())};
+  auto parsed = parse_json(text);
+  if (!parsed) {
+    return Error{std::string(kPrefix) + parsed.error()};
   }
+  Json& body = parsed.value();
   if (!body.is_object()) {
     return Error{std::string(kPrefix) + invalid_type(body, "a JSON object")};
   }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/common/json.hpp"
 #include "host/common/result.hpp"
 
 namespace tovanel::commands {
@@ -14,15 +15,17 @@ struct CommandMessage {
   std::string cmd;
   std::uint32_t callback = 0; // handle of the page's success function
   std::uint32_t error = 0;    // handle of the page's error function
-  nlohmann::json body;        // the whole object; arguments are read from it by name
+  Json body;                  // the whole object, members in page order; arguments are read by name
 };
 
 /// Reads one posted message: a JSON object with a string `cmd` and unsigned
-/// 32-bit `callback` and `error`. The error text is meant for the page's console.
+/// 32-bit `callback` and `error`, nested no deeper than kMaxJsonDepth. The
+/// error text is meant for the page's console.
 Result<CommandMessage> parse_command_message(std::string_view text);
 
 /// How a JSON decoder describes a value of the wrong type, e.g.
 /// "invalid type: integer `5`, expected a string".
+std::string invalid_type(const Json& found, std::string_view expected);
 std::string invalid_type(const nlohmann::json& found, std::string_view expected);
 
 } // namespace tovanel::commands

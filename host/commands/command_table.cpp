@@ -2,7 +2,7 @@
 
 namespace tovanel::commands {
 
-Result<std::string> string_argument(const nlohmann::json& body, std::string_view command,
+Result<std::string> string_argument(const Json& body, std::string_view command,
                                     std::string_view argument) {
   const std::string prefix =
       "invalid args `" + std::string(argument) + "` for command `" + std::string(command) + "`: ";

@@ -12,7 +12,7 @@ Reply run_command(const CommandMessage& message, const FolderShell& folders);
 
 /// Reads the string argument `argument` of `command` from the message, or
 /// fails with "invalid args `{argument}` for command `{command}`: {cause}".
-Result<std::string> string_argument(const nlohmann::json& body, std::string_view command,
+Result<std::string> string_argument(const Json& body, std::string_view command,
                                     std::string_view argument);
 
 } // namespace tovanel::commands

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include "host/common/json.hpp"
 
 namespace tovanel::commands {
 
@@ -15,10 +15,10 @@ namespace tovanel::commands {
 /// error value (normally a text) for its error function.
 struct Reply {
   bool ok = true;
-  nlohmann::json value;
+  Json value;
 
-  static Reply success(nlohmann::json v = nullptr) { return {true, std::move(v)}; }
-  static Reply failure(std::string text) { return {false, nlohmann::json(std::move(text))}; }
+  static Reply success(Json v = nullptr) { return {true, std::move(v)}; }
+  static Reply failure(std::string text) { return {false, Json(std::move(text))}; }
 };
 
 /// Called exactly once per call. May be called from any thread: the channel
@@ -32,8 +32,7 @@ class FacilityDispatcher {
 public:
   virtual ~FacilityDispatcher() = default;
   /// Runs on the main thread; long work goes to a worker and replies from there.
-  virtual void dispatch(const std::string& module, const nlohmann::json& message,
-                        ReplyFn reply) = 0;
+  virtual void dispatch(const std::string& module, const Json& message, ReplyFn reply) = 0;
 };
 
 } // namespace tovanel::commands

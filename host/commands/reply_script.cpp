@@ -2,11 +2,11 @@
 
 namespace tovanel::commands {
 
-std::string script_json(const nlohmann::json& value) {
-  return value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+std::string script_json(const Json& value) {
+  return value.dump(-1, ' ', true, Json::error_handler_t::replace);
 }
 
-std::string reply_script(std::uint32_t handle, const nlohmann::json& value) {
+std::string reply_script(std::uint32_t handle, const Json& value) {
   std::string name = "_";
   name += std::to_string(handle);
   std::string script = "(function(){var f=window[\"";
@@ -22,7 +22,7 @@ std::string reply_script(std::uint32_t handle, const nlohmann::json& value) {
 
 std::string console_error_script(std::string_view text) {
   std::string script = "console.error(";
-  script += script_json(nlohmann::json(std::string(text)));
+  script += script_json(Json(std::string(text)));
   script += ");";
   return script;
 }

@@ -22,8 +22,11 @@ Result<HttpAllowlist> HttpAllowlist::compile(const std::vector<std::string>& pat
 }
 
 bool HttpAllowlist::admits(std::string_view canonical) const {
+  // In canonical text a "?" or "#" can only start the query or the fragment:
+  // elsewhere they are percent-encoded.
+  const std::string_view place = canonical.substr(0, canonical.find_first_of("?#"));
   return std::any_of(globs_.begin(), globs_.end(),
-                     [canonical](const GlobPattern& g) { return g.matches(canonical); });
+                     [place](const GlobPattern& g) { return g.matches(place); });
 }
 
 } // namespace tovanel::config

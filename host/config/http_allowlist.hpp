@@ -17,8 +17,10 @@ public:
   /// valid glob with "scoped URL is not a valid glob pattern: `{pattern}`".
   static Result<HttpAllowlist> compile(const std::vector<std::string>& patterns);
 
-  /// True when at least one pattern matches the whole text, which must be the
-  /// canonical text from canonical_url (never the raw text the page gave).
+  /// True when at least one pattern matches the address's scheme, authority
+  /// and path: the canonical text from canonical_url (never the raw text the
+  /// page gave) up to its query or fragment. The fragment is never sent, and
+  /// the query names no place, so neither can make an address admissible.
   bool admits(std::string_view canonical) const;
 
   /// The canonical texts of the patterns, in order.

@@ -46,7 +46,7 @@ FacilityRouter::FacilityRouter(FacilitySettings settings, HostPort& host, Launch
 
 FacilityRouter::~FacilityRouter() = default;
 
-void FacilityRouter::dispatch(const std::string& module, const nlohmann::json& message,
+void FacilityRouter::dispatch(const std::string& module, const Json& message,
                               commands::ReplyFn reply) {
   const config::FacilityAccess* access = nullptr;
   if (access_) {
@@ -79,7 +79,8 @@ void FacilityRouter::dispatch(const std::string& module, const nlohmann::json& m
   std::optional<Outcome> outcome;
   try {
     if (facility != facilities_.end()) {
-      outcome = facility->second->call(op, message);
+      // Only Http needs the page's member order; the others take plain JSON.
+      outcome = facility->second->call(op, nlohmann::json(message));
     }
   } catch (const std::exception& e) {
     // Whatever went wrong inside, the page gets its one answer.

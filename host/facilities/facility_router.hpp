@@ -61,8 +61,7 @@ public:
       : FacilityRouter(facility_settings(config), host, std::move(launcher)) {}
   ~FacilityRouter() override;
 
-  void dispatch(const std::string& module, const nlohmann::json& message,
-                commands::ReplyFn reply) override;
+  void dispatch(const std::string& module, const Json& message, commands::ReplyFn reply) override;
 
   /// Sends an event from the host to the page's listeners. Main thread only.
   void emit(const std::string& event, const nlohmann::json& payload);

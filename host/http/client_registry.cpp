@@ -4,7 +4,7 @@
 
 namespace tovanel::http {
 
-Result<ClientSettings> decode_client_settings(const nlohmann::json* options) {
+Result<ClientSettings> decode_client_settings(const Json* options) {
   ClientSettings settings;
   if (options == nullptr || options->is_null()) {
     return settings;

@@ -8,8 +8,7 @@
 #include <random>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
-
+#include "host/common/json.hpp"
 #include "host/common/result.hpp"
 
 namespace tovanel::http {
@@ -22,7 +21,7 @@ struct ClientSettings {
 
 /// Decodes the optional `options` of "createClient": `maxRedirections` (a count),
 /// `connectTimeout` and `readTimeout` (seconds). Absent or null options give the defaults.
-Result<ClientSettings> decode_client_settings(const nlohmann::json* options);
+Result<ClientSettings> decode_client_settings(const Json* options);
 
 /// Safe to use from any thread; the lock is held only for the map operation.
 class ClientRegistry {

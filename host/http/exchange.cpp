@@ -3,12 +3,9 @@
 namespace tovanel::http {
 
 Result<RawResponse> exchange(OutgoingRequest request, const ClientSettings& settings,
-                             std::optional<std::chrono::milliseconds> timeout, const UrlGate& gate,
-                             const std::atomic<bool>& cancelled) {
-  TransferLimits limits{settings.connect_timeout, settings.read_timeout, std::nullopt};
-  if (timeout) {
-    limits.deadline = std::chrono::steady_clock::now() + *timeout;
-  }
+                             std::optional<std::chrono::steady_clock::time_point> deadline,
+                             const UrlGate& gate, const std::atomic<bool>& cancelled) {
+  const TransferLimits limits{settings.connect_timeout, settings.read_timeout, deadline};
   for (unsigned followed = 0;; ++followed) {
     auto response = transfer(request, limits, cancelled);
     if (!response) {

@@ -20,8 +20,9 @@ using UrlGate = std::function<Result<std::string>(std::string_view url)>;
 /// Performs the request and follows redirects. A client that allows no
 /// redirects gets the redirect answer itself; one more redirect than allowed
 /// fails with "Network Error: Too many redirections".
+/// `deadline` ends the whole request, redirects included.
 Result<RawResponse> exchange(OutgoingRequest request, const ClientSettings& settings,
-                             std::optional<std::chrono::milliseconds> timeout, const UrlGate& gate,
-                             const std::atomic<bool>& cancelled);
+                             std::optional<std::chrono::steady_clock::time_point> deadline,
+                             const UrlGate& gate, const std::atomic<bool>& cancelled);
 
 } // namespace tovanel::http

@@ -14,6 +14,17 @@ namespace tovanel::http {
 
 using commands::Reply;
 
+namespace {
+
+// A request whose time ran out before a worker was free for it.
+Reply waited_too_long(std::chrono::milliseconds timeout) {
+  return Reply::failure(network_error("Operation timed out after " +
+                                      std::to_string(timeout.count()) +
+                                      " milliseconds waiting for a free worker"));
+}
+
+} // namespace
+
 HttpFacility::HttpFacility(config::HttpAllowlist allowlist, std::string user_agent,
                            std::size_t workers)
     : allowlist_(std::move(allowlist)), user_agent_(std::move(user_agent)),
@@ -24,7 +35,7 @@ HttpFacility::~HttpFacility() {
   pool_.reset();
 }
 
-void HttpFacility::handle(const nlohmann::json& message, commands::ReplyFn reply) {
+void HttpFacility::handle(const Json& message, commands::ReplyFn reply) {
   auto cmd = string_field(message, "cmd");
   if (!cmd) {
     reply(Reply::failure(cmd.error()));
@@ -39,7 +50,7 @@ void HttpFacility::handle(const nlohmann::json& message, commands::ReplyFn reply
   }
 }
 
-void HttpFacility::create_client(const nlohmann::json& message, const commands::ReplyFn& reply) {
+void HttpFacility::create_client(const Json& message, const commands::ReplyFn& reply) {
   auto it = message.find("options");
   auto settings = decode_client_settings(it == message.end() ? nullptr : &*it);
   if (!settings) {
@@ -49,7 +60,7 @@ void HttpFacility::create_client(const nlohmann::json& message, const commands::
   reply(Reply::success(registry_.create(settings.value())));
 }
 
-void HttpFacility::drop_client(const nlohmann::json& message, const commands::ReplyFn& reply) {
+void HttpFacility::drop_client(const Json& message, const commands::ReplyFn& reply) {
   auto handle = u32_field(message, "client");
   if (!handle) {
     reply(Reply::failure(handle.error()));
@@ -72,7 +83,7 @@ Result<std::string> HttpFacility::admit(std::string_view url) const {
   return canonical;
 }
 
-void HttpFacility::request(const nlohmann::json& message, commands::ReplyFn reply) {
+void HttpFacility::request(const Json& message, commands::ReplyFn reply) {
   auto handle = u32_field(message, "client");
   if (!handle) {
     reply(Reply::failure(handle.error()));
@@ -98,21 +109,37 @@ void HttpFacility::request(const nlohmann::json& message, commands::ReplyFn repl
     reply(Reply::failure("http client dropped or not initialized"));
     return;
   }
-  pool_->post(
-      [this, options = std::move(options.value()), settings = *settings, reply = std::move(reply)] {
-        Reply outcome;
-        try {
-          outcome = perform(options, settings);
-        } catch (const std::exception& e) {
-          outcome = Reply::failure(network_error(e.what()));
-        }
-        reply(std::move(outcome));
-      });
+  const auto arrived = std::chrono::steady_clock::now();
+  const auto timeout = options.value().timeout;
+  auto job = [this, options = std::move(options.value()), settings = *settings, arrived, reply]() {
+    Reply outcome;
+    try {
+      outcome = perform(options, settings, arrived);
+    } catch (const std::exception& e) {
+      outcome = Reply::failure(network_error(e.what()));
+    }
+    reply(std::move(outcome));
+  };
+  if (!timeout) {
+    pool_->post(std::move(job));
+    return;
+  }
+  // Only one of the two runs: the request, or its time-out while it waits.
+  pool_->post(std::move(job), arrived + *timeout,
+              [reply = std::move(reply), timeout] { reply(waited_too_long(*timeout)); });
 }
 
-Reply HttpFacility::perform(const RequestOptions& options, const ClientSettings& settings) const {
+Reply HttpFacility::perform(const RequestOptions& options, const ClientSettings& settings,
+                            std::chrono::steady_clock::time_point arrived) const {
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  if (options.timeout) {
+    deadline = arrived + *options.timeout;
+    if (std::chrono::steady_clock::now() >= *deadline) {
+      return waited_too_long(*options.timeout);
+    }
+  }
   auto response = exchange(
-      build_outgoing_request(options, user_agent_), settings, options.timeout,
+      build_outgoing_request(options, user_agent_), settings, deadline,
       [this](std::string_view target) { return admit(target); }, closing_);
   if (!response) {
     return Reply::failure(response.error());

@@ -9,16 +9,19 @@
 //
 // The allowlist is checked for the requested URL and again for every redirect
 // target, so a redirect cannot lead a request off the list.
-// Requests run on a bounded pool of background threads and are answered from
-// there, so answers may come back in another order than the calls.
+// Each request gets a background thread of its own, started when needed up to
+// kDefaultWorkers; beyond that requests wait their turn. Answers come from
+// those threads, so they may come back in another order than the calls. A
+// request's `timeout` counts from the moment the call arrives, waiting
+// included: one still waiting when it runs out fails with the time-out text.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "host/commands/facility.hpp"
+#include "host/common/json.hpp"
 #include "host/config/http_allowlist.hpp"
 #include "host/http/client_registry.hpp"
 #include "host/http/request_options.hpp"
@@ -28,7 +31,7 @@ namespace tovanel::http {
 
 class HttpFacility {
 public:
-  static constexpr std::size_t kDefaultWorkers = 8;
+  static constexpr std::size_t kDefaultWorkers = 64;
 
   HttpFacility(config::HttpAllowlist allowlist, std::string user_agent,
                std::size_t workers = kDefaultWorkers);
@@ -39,13 +42,14 @@ public:
   HttpFacility& operator=(const HttpFacility&) = delete;
 
   /// Answers exactly once, at once or later from a worker.
-  void handle(const nlohmann::json& message, commands::ReplyFn reply);
+  void handle(const Json& message, commands::ReplyFn reply);
 
 private:
-  void create_client(const nlohmann::json& message, const commands::ReplyFn& reply);
-  void drop_client(const nlohmann::json& message, const commands::ReplyFn& reply);
-  void request(const nlohmann::json& message, commands::ReplyFn reply);
-  commands::Reply perform(const RequestOptions& options, const ClientSettings& settings) const;
+  void create_client(const Json& message, const commands::ReplyFn& reply);
+  void drop_client(const Json& message, const commands::ReplyFn& reply);
+  void request(const Json& message, commands::ReplyFn reply);
+  commands::Reply perform(const RequestOptions& options, const ClientSettings& settings,
+                          std::chrono::steady_clock::time_point arrived) const;
   /// The canonical text of a redirect target that may be contacted, or the refusal.
   Result<std::string> admit(std::string_view url) const;
 

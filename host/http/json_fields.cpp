@@ -26,9 +26,13 @@ std::string wrong_type(std::string_view name, const nlohmann::json& found,
   return field_error(name, commands::invalid_type(found, expected));
 }
 
+std::string wrong_type(std::string_view name, const Json& found, std::string_view expected) {
+  return field_error(name, commands::invalid_type(found, expected));
+}
+
 namespace {
 
-const nlohmann::json* member(const nlohmann::json& object, std::string_view name) {
+template <class J> const J* member(const J& object, std::string_view name) {
   if (!object.is_object()) {
     return nullptr;
   }
@@ -36,9 +40,7 @@ const nlohmann::json* member(const nlohmann::json& object, std::string_view name
   return it == object.end() ? nullptr : &*it;
 }
 
-} // namespace
-
-Result<std::string> string_field(const nlohmann::json& object, std::string_view name) {
+template <class J> Result<std::string> read_string(const J& object, std::string_view name) {
   const auto* v = member(object, name);
   if (v == nullptr) {
     return Error{missing_field(name)};
@@ -46,11 +48,11 @@ Result<std::string> string_field(const nlohmann::json& object, std::string_view 
   if (!v->is_string()) {
     return Error{wrong_type(name, *v, "a string")};
   }
-  return v->get<std::string>();
+  return v->template get<std::string>();
 }
 
-Result<std::optional<std::string>> optional_string_field(const nlohmann::json& object,
-                                                         std::string_view name) {
+template <class J>
+Result<std::optional<std::string>> read_optional_string(const J& object, std::string_view name) {
   const auto* v = member(object, name);
   if (v == nullptr || v->is_null()) {
     return std::optional<std::string>{};
@@ -58,27 +60,28 @@ Result<std::optional<std::string>> optional_string_field(const nlohmann::json& o
   if (!v->is_string()) {
     return Error{wrong_type(name, *v, "a string")};
   }
-  return std::optional<std::string>{v->get<std::string>()};
+  return std::optional<std::string>{v->template get<std::string>()};
 }
 
-Result<std::uint32_t> u32_field(const nlohmann::json& object, std::string_view name) {
+template <class J> Result<std::uint32_t> read_u32(const J& object, std::string_view name) {
   const auto* v = member(object, name);
   if (v == nullptr) {
     return Error{missing_field(name)};
   }
   constexpr auto kMax = std::numeric_limits<std::uint32_t>::max();
-  if (v->is_number_unsigned() && v->get<std::uint64_t>() <= kMax) {
-    return static_cast<std::uint32_t>(v->get<std::uint64_t>());
+  if (v->is_number_unsigned() && v->template get<std::uint64_t>() <= kMax) {
+    return static_cast<std::uint32_t>(v->template get<std::uint64_t>());
   }
-  if (v->is_number_integer() && v->get<std::int64_t>() >= 0 &&
-      static_cast<std::uint64_t>(v->get<std::int64_t>()) <= kMax) {
-    return static_cast<std::uint32_t>(v->get<std::int64_t>());
+  if (v->is_number_integer() && v->template get<std::int64_t>() >= 0 &&
+      static_cast<std::uint64_t>(v->template get<std::int64_t>()) <= kMax) {
+    return static_cast<std::uint32_t>(v->template get<std::int64_t>());
   }
   return Error{wrong_type(name, *v, "an unsigned 32-bit integer")};
 }
 
-Result<std::optional<std::chrono::milliseconds>>
-optional_seconds_field(const nlohmann::json& object, std::string_view name) {
+template <class J>
+Result<std::optional<std::chrono::milliseconds>> read_optional_seconds(const J& object,
+                                                                       std::string_view name) {
   using Out = std::optional<std::chrono::milliseconds>;
   const auto* v = member(object, name);
   if (v == nullptr || v->is_null()) {
@@ -87,7 +90,7 @@ optional_seconds_field(const nlohmann::json& object, std::string_view name) {
   if (!v->is_number()) {
     return Error{wrong_type(name, *v, "a number of seconds")};
   }
-  const double seconds = v->get<double>();
+  const double seconds = v->template get<double>();
   if (!std::isfinite(seconds) || seconds <= 0) {
     return Error{field_error(name, "invalid value: `" + v->dump() +
                                        "`, expected a positive number of seconds")};
@@ -98,5 +101,18 @@ optional_seconds_field(const nlohmann::json& object, std::string_view name) {
   const double ms = std::min(std::ceil(seconds * 1000), kMaxMs);
   return Out{std::chrono::milliseconds(static_cast<std::int64_t>(ms))};
 }
+
+} // namespace
+
+// clang-format off
+Result<std::string> string_field(const Json& o, std::string_view n) { return read_string(o, n); }
+Result<std::string> string_field(const nlohmann::json& o, std::string_view n) { return read_string(o, n); }
+Result<std::optional<std::string>> optional_string_field(const Json& o, std::string_view n) { return read_optional_string(o, n); }
+Result<std::optional<std::string>> optional_string_field(const nlohmann::json& o, std::string_view n) { return read_optional_string(o, n); }
+Result<std::uint32_t> u32_field(const Json& o, std::string_view n) { return read_u32(o, n); }
+Result<std::uint32_t> u32_field(const nlohmann::json& o, std::string_view n) { return read_u32(o, n); }
+Result<std::optional<std::chrono::milliseconds>> optional_seconds_field(const Json& o, std::string_view n) { return read_optional_seconds(o, n); }
+Result<std::optional<std::chrono::milliseconds>> optional_seconds_field(const nlohmann::json& o, std::string_view n) { return read_optional_seconds(o, n); }
+// clang-format on
 
 } // namespace tovanel::http

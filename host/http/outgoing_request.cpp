@@ -39,8 +39,10 @@ OutgoingRequest build_outgoing_request(const RequestOptions& options, std::strin
   out.method = options.method;
   out.url = without_fragment(append_query(options.url, options.query));
   out.headers = options.headers;
-  // The length always describes the body actually sent, never a given value.
-  remove_headers(out.headers, {"content-length"});
+  // The host frames the body itself: the length always describes the body
+  // actually sent, and a given transfer-encoding would tell the peer to read
+  // it another way.
+  remove_headers(out.headers, {"content-length", "transfer-encoding"});
   set_header(out.headers, "connection", "close");
   set_header(out.headers, "accept-encoding", "gzip, deflate");
   add_header_if_absent(out.headers, "accept", "*/*");

@@ -20,7 +20,8 @@ struct OutgoingRequest {
 /// The request with its query appended and its headers completed: "connection"
 /// "close" and "accept-encoding" "gzip, deflate" replace any given value;
 /// "accept" "*/*", `user_agent` and the body's content type are added when not
-/// given; a body sets "content-length".
+/// given; a body sets "content-length"; a given "content-length" or
+/// "transfer-encoding" is dropped. Without a body no length is sent.
 OutgoingRequest build_outgoing_request(const RequestOptions& options, std::string_view user_agent);
 
 /// The request to send after a redirect to `target` (canonical, absolute):

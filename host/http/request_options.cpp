@@ -37,7 +37,7 @@ std::string upper(std::string text) {
 }
 
 // An object whose every member is a string, in member order.
-Result<std::vector<NameValue>> string_map(const nlohmann::json& value, std::string_view name) {
+Result<std::vector<NameValue>> string_map(const Json& value, std::string_view name) {
   if (!value.is_object()) {
     return Error{wrong_type(name, value, "a map of strings")};
   }
@@ -51,7 +51,7 @@ Result<std::vector<NameValue>> string_map(const nlohmann::json& value, std::stri
   return out;
 }
 
-Result<std::vector<HeaderField>> decode_headers(const nlohmann::json& value) {
+Result<std::vector<HeaderField>> decode_headers(const Json& value) {
   auto pairs = string_map(value, "headers");
   if (!pairs) {
     return Error{pairs.error()};
@@ -73,7 +73,7 @@ Result<std::vector<HeaderField>> decode_headers(const nlohmann::json& value) {
   return out;
 }
 
-Result<std::string> decode_bytes(const nlohmann::json& payload) {
+Result<std::string> decode_bytes(const Json& payload) {
   if (!payload.is_array()) {
     return Error{wrong_type("payload", payload, "a sequence of bytes")};
   }
@@ -88,7 +88,7 @@ Result<std::string> decode_bytes(const nlohmann::json& payload) {
   return out;
 }
 
-Result<RequestBody> decode_body(const nlohmann::json& body) {
+Result<RequestBody> decode_body(const Json& body) {
   if (!body.is_object()) {
     return Error{wrong_type("body", body, "a map with `type` and `payload`")};
   }
@@ -137,7 +137,7 @@ Result<RequestBody> decode_body(const nlohmann::json& body) {
                "`, expected one of `Json`, `Text`, `Bytes`, `Form`"};
 }
 
-Result<ResponseType> decode_response_type(const nlohmann::json& options) {
+Result<ResponseType> decode_response_type(const Json& options) {
   auto it = options.find("responseType");
   if (it == options.end() || it->is_null()) {
     return ResponseType::Json;
@@ -165,7 +165,7 @@ bool valid_header(std::string_view name, std::string_view value) {
   });
 }
 
-Result<RequestOptions> decode_request_options(const nlohmann::json& options) {
+Result<RequestOptions> decode_request_options(const Json& options) {
   if (!options.is_object()) {
     return Error{wrong_type("options", options, "a map")};
   }

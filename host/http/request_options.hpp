@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "host/common/json.hpp"
 #include "host/common/result.hpp"
 #include "host/http/form_encoding.hpp"
 
@@ -38,7 +37,7 @@ struct RequestOptions {
 /// Decodes the `options` member of an "httpRequest" message. Fails with the
 /// decoder's text: the URL parser's error, "invalid header `{name}` `{value}`",
 /// "http form must be an object", an unknown body type, a member of the wrong type.
-Result<RequestOptions> decode_request_options(const nlohmann::json& options);
+Result<RequestOptions> decode_request_options(const Json& options);
 
 /// True for a header name that is an HTTP token and a value without control
 /// characters other than tab.

@@ -1,28 +1,26 @@
 #include "host/http/response_record.hpp"
 
+#include <cstddef>
+#include <unordered_map>
+
 #include "host/common/utf8.hpp"
 
 namespace tovanel::http {
 namespace {
 
-Result<nlohmann::json> body_value(const std::string& body, ResponseType type) {
+Result<Json> body_value(const std::string& body, ResponseType type) {
   switch (type) {
-  case ResponseType::Json:
-    try {
-      return nlohmann::json::parse(body);
-    } catch (const nlohmann::json::exception& e) {
-      std::string what = e.what();
-      // Drop nlohmann's "[json.exception.parse_error.101] " prefix.
-      if (auto end = what.find("] ");
-          !what.empty() && what.front() == '[' && end != std::string::npos) {
-        what.erase(0, end + 2);
-      }
-      return Error{network_error(what)};
+  case ResponseType::Json: {
+    auto value = parse_json(body);
+    if (!value) {
+      return Error{network_error(value.error())};
     }
+    return value;
+  }
   case ResponseType::Text:
-    return nlohmann::json(replace_invalid_utf8(body));
+    return Json(replace_invalid_utf8(body));
   case ResponseType::Binary: {
-    nlohmann::json bytes = nlohmann::json::array();
+    Json bytes = Json::array();
     for (const char c : body) {
       bytes.push_back(static_cast<unsigned char>(c));
     }
@@ -34,26 +32,37 @@ Result<nlohmann::json> body_value(const std::string& body, ResponseType type) {
 
 } // namespace
 
-Result<nlohmann::json> response_record(const std::string& url, const RawResponse& response,
-                                       ResponseType type) {
+Result<Json> response_record(const std::string& url, const RawResponse& response,
+                             ResponseType type) {
   auto data = body_value(response.body, type);
   if (!data) {
     return data;
   }
-  nlohmann::json headers = nlohmann::json::object();
-  nlohmann::json raw = nlohmann::json::object();
+  // Names in the order they first came. The index keeps this linear in the
+  // number of header lines, however many a server sends.
+  Json headers = Json::object();
+  Json raw = Json::object();
+  auto& last = headers.get_ref<Json::object_t&>();
+  auto& all = raw.get_ref<Json::object_t&>();
+  std::unordered_map<std::string, std::size_t> index;
   for (const auto& h : response.headers) {
     // Names and values are bytes on the wire; the page gets valid text.
-    const std::string name = replace_invalid_utf8(h.name);
-    const std::string value = replace_invalid_utf8(h.value);
-    headers[name] = value;
-    raw[name].push_back(value);
+    std::string name = replace_invalid_utf8(h.name);
+    std::string value = replace_invalid_utf8(h.value);
+    auto [at, added] = index.try_emplace(name, last.size());
+    if (added) {
+      last.emplace_back(name, value);
+      all.emplace_back(std::move(name), Json::array());
+    } else {
+      (last.begin() + static_cast<std::ptrdiff_t>(at->second))->second = value;
+    }
+    (all.begin() + static_cast<std::ptrdiff_t>(at->second))->second.push_back(std::move(value));
   }
-  return nlohmann::json{{"url", replace_invalid_utf8(url)},
-                        {"status", response.status},
-                        {"headers", std::move(headers)},
-                        {"rawHeaders", std::move(raw)},
-                        {"data", std::move(data.value())}};
+  return Json{{"url", replace_invalid_utf8(url)},
+              {"status", response.status},
+              {"headers", std::move(headers)},
+              {"rawHeaders", std::move(raw)},
+              {"data", std::move(data.value())}};
 }
 
 } // namespace tovanel::http

@@ -2,8 +2,7 @@
 // The success reply of "httpRequest": url, status, headers, rawHeaders, data.
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "host/common/json.hpp"
 #include "host/common/result.hpp"
 #include "host/http/request_options.hpp"
 #include "host/http/transfer.hpp"
@@ -14,7 +13,7 @@ namespace tovanel::http {
 /// order. The body becomes a JSON value, a text (invalid UTF-8 replaced by
 /// U+FFFD) or an array of bytes; a body that is not JSON for ResponseType::Json
 /// fails with "Network Error: " and the parser's description.
-Result<nlohmann::json> response_record(const std::string& url, const RawResponse& response,
-                                       ResponseType type);
+Result<Json> response_record(const std::string& url, const RawResponse& response,
+                             ResponseType type);
 
 } // namespace tovanel::http

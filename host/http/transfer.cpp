@@ -18,7 +18,7 @@ void init_curl_once() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-enum class AbortReason { None, Cancelled, Stalled };
+enum class AbortReason { None, Cancelled, Stalled, TooLarge };
 
 struct TransferState {
   const TransferLimits* limits = nullptr;
@@ -80,8 +80,13 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto& st = *static_cast<TransferState*>(user);
   st.last_activity = Clock::now();
-  st.response.body.append(data, size * count);
-  return size * count;
+  const std::size_t n = size * count;
+  if (n > kMaxResponseBody - st.response.body.size()) {
+    st.abort = AbortReason::TooLarge;
+    return 0; // libcurl stops the transfer: nothing more is read
+  }
+  st.response.body.append(data, n);
+  return n;
 }
 
 // Called once the connection is up, right before the request is sent: from
@@ -133,6 +138,9 @@ std::string describe_failure(CURL* curl, CURLcode code, const char* errbuf,
   if (code == CURLE_ABORTED_BY_CALLBACK && st.abort == AbortReason::Stalled) {
     return "operation timed out: no data received for " + span_text(st.limits->read_timeout);
   }
+  if (code == CURLE_WRITE_ERROR && st.abort == AbortReason::TooLarge) {
+    return "the response body is larger than " + std::to_string(kMaxResponseBody >> 20) + " MiB";
+  }
   long os_errno = 0;
   curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
   if (os_errno != 0 && is_socket_failure(code)) {
@@ -152,14 +160,16 @@ struct SlistDeleter {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-// The header list as libcurl takes it: "name: value", or "name;" for an empty
-// value. Its own defaults that we do not want are switched off with "name:".
+// The header list as libcurl takes it: "name: value", or "name;" for a value
+// that is empty or only white space (libcurl drops "name:   " as a request to
+// remove the header; the peer trims the white space anyway). Its own defaults
+// that we do not want are switched off with "name:".
 std::unique_ptr<curl_slist, SlistDeleter> header_list(const OutgoingRequest& request) {
   curl_slist* list = nullptr;
   bool has_content_type = false;
   for (const auto& h : request.headers) {
     has_content_type = has_content_type || h.name == "content-type";
-    const std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
+    const std::string line = trim(h.value).empty() ? h.name + ";" : h.name + ": " + h.value;
     list = curl_slist_append(list, line.c_str());
   }
   list = curl_slist_append(list, "Expect:");
@@ -182,13 +192,12 @@ void set_method_and_body(CURL* curl, const OutgoingRequest& request) {
     }
     return;
   }
+  // Without a body, POST goes out like any other method: libcurl's own POST
+  // would add "Content-Length: 0".
   if (method == "GET") {
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   } else if (method == "HEAD") {
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-  } else if (method == "POST") {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
   } else {
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   }

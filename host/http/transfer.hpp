@@ -3,6 +3,7 @@
 // afterwards. Redirects are not followed here (see exchange.hpp).
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@
 #include "host/http/outgoing_request.hpp"
 
 namespace tovanel::http {
+
+/// The largest body kept after gzip/deflate decoding. A small compressed
+/// answer can expand a thousandfold; a longer body fails the request and the
+/// rest of it is not read.
+inline constexpr std::size_t kMaxResponseBody = std::size_t{64} << 20;
 
 struct RawResponse {
   long status = 0;
@@ -26,7 +32,8 @@ struct TransferLimits {
 };
 
 /// Sends the request and reads the response. Failures are "Network Error: "
-/// texts; a socket failure reads "Network Error: Io Error: {description} (os error {n})".
+/// texts; a socket failure reads "Network Error: Io Error: {description} (os error {n})",
+/// a body over kMaxResponseBody "Network Error: the response body is larger than 64 MiB".
 /// Setting `cancelled` makes a running transfer stop soon with an error.
 Result<RawResponse> transfer(const OutgoingRequest& request, const TransferLimits& limits,
                              const std::atomic<bool>& cancelled);

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "host/common/json.hpp"
+
 namespace tovanel::commands {
 namespace {
 
-using nlohmann::json;
+using json = tovanel::Json;
 
 // What a reply script does, read back from its text.
 struct DecodedReply {
@@ -182,14 +184,34 @@ TEST(CommandChannel, OpenDirectoryReportsALaunchFailure) {
 }
 
 TEST(CommandChannel, UnreadableMessageGoesToTheConsoleWithoutReply) {
-  Fixture f;
-  RefusingFacilities facilities;
-  CommandChannel channel(facilities, f.poster(), f.launcher());
-  channel.handle(R"({"cmd":"open_directory","callback":1})", f.page());
-  f.run_main_queue();
-  ASSERT_EQ(f.scripts.size(), 1u);
-  EXPECT_EQ(f.scripts[0], "console.error(\"invalid command message: missing field `error`\");");
-  EXPECT_TRUE(f.launched.empty());
+  const auto deep = [](const std::string& inner) {
+    return std::string(200000, '[') + inner + std::string(200000, ']');
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"cmd":"open_directory","callback":1})", "missing field `error`"},
+      // Nesting this deep would overflow the stack when the value is copied
+      // or written out; it is refused before anything is built.
+      {R"({"cmd":"__facility","callback":1,"error":2,"module":"Event","message":)"
+       R"({"cmd":"emit","event":"x","payload":)" +
+           deep("") + "}}",
+       "nesting deeper than 256 levels"},
+      {R"({"cmd":"__facility","callback":1,"error":2,"module":"Http","message":)"
+       R"({"cmd":"httpRequest","client":1,"options":{"method":"POST","url":"http://localhost:9000/",)"
+       R"("body":{"type":"Json","payload":)" +
+           deep("0") + "}}}}",
+       "nesting deeper than 256 levels"},
+  };
+  for (const auto& [text, error] : cases) {
+    Fixture f;
+    RefusingFacilities facilities;
+    CommandChannel channel(facilities, f.poster(), f.launcher());
+    channel.handle(text, f.page());
+    f.run_main_queue();
+    ASSERT_EQ(f.scripts.size(), 1u) << error;
+    EXPECT_EQ(f.scripts[0], "console.error(\"invalid command message: " + error + "\");");
+    EXPECT_TRUE(facilities.modules.empty()) << error;
+    EXPECT_TRUE(f.launched.empty());
+  }
 }
 
 TEST(CommandChannel, FacilityRepliesReachThePageOnlyThroughTheMainThread) {

@@ -15,6 +15,17 @@ TEST(CommandMessage, ReadsCommandHandlesAndKeepsTheArguments) {
   EXPECT_EQ(m.value().body.at("path"), "C:\\logs");
 }
 
+// What the page sends goes on in its order: the members of every object keep
+// the order they were written in.
+TEST(CommandMessage, KeepsMembersInPageOrder) {
+  const std::string text =
+      R"({"cmd":"__facility","callback":1,"error":2,"module":"Http","message":)"
+      R"({"cmd":"httpRequest","options":{"url":"u","method":"GET","query":{"z":"1","a":"2"}}}})";
+  auto m = parse_command_message(text);
+  ASSERT_TRUE(m) << m.error();
+  EXPECT_EQ(m.value().body.dump(), text);
+}
+
 TEST(CommandMessage, RefusesWhatIsNotACommandMessage) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "invalid command message: parse error"},

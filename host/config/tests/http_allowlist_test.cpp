@@ -51,6 +51,12 @@ TEST(HttpAllowlist, AdmitsOnlyWhatTheConsolePatternsName) {
       {"  http://localhost:9000/api\r\n", true},
       {"\x01http://localhost:9000/a\tpi", true},
       {"localhost:9000/api", false}, // scheme "localhost"
+      // only scheme, authority and path are matched
+      {"http://localhost:4455/secret#/", false},
+      {"http://localhost:4455/secret?/", false},
+      {"http://agent-pc:9000/api?a.b.c.d/", false},
+      {"http://localhost:9000/api?next=1#top", true},
+      {"http://agent-pc:9000/?next=x", true},
   };
   for (const auto& c : cases) {
     const auto canonical = canonical_url(c.url);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/common/json.hpp"
 #include "host/config/host_config.hpp"
 #include "host/facilities/app_facility.hpp"
 #include "host/facilities/path_facility.hpp"
@@ -14,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using commands::Reply;
-using nlohmann::json;
+using json = tovanel::Json;
 
 class FakeHost final : public HostPort {
 public:
@@ -203,7 +204,8 @@ TEST_F(Router, WindowQueriesReadTheHostsState) {
   for (const auto& [op, expected] : cases) {
     const Reply r = call("Window", {{"cmd", op}});
     EXPECT_TRUE(r.ok) << op;
-    EXPECT_EQ(r.value, expected) << op;
+    // Member order is not part of these answers.
+    EXPECT_EQ(nlohmann::json(r.value), nlohmann::json(expected)) << op;
   }
   EXPECT_EQ(call("Window", {{"cmd", "availableMonitors"}}).value.size(), 2u);
   EXPECT_TRUE(call("Window", {{"cmd", "isVisible"}, {"label", "main"}}).ok);

@@ -1,22 +1,26 @@
 #include "host/http/http_facility.hpp"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <set>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "host/common/json.hpp"
 #include "host/config/host_config.hpp"
 #include "host/http/tests/loopback_server.hpp"
+#include "host/http/transfer.hpp"
 
 namespace tovanel::http {
 namespace {
 
 using commands::Reply;
-using nlohmann::json;
+using json = tovanel::Json;
 using testing::Answer;
 using testing::http_answer;
 using testing::LoopbackServer;
@@ -256,6 +260,83 @@ TEST_F(HttpFacilityTest, QueryIsAppendedAndGivenHeadersAreSent) {
   EXPECT_EQ(r.value["url"], server.url("/api/x?k=1&a=two+words&b=%26%3D#frag"));
 }
 
+// The options as the page writes them, read the way the command channel reads
+// them: member order is the page's, and the host frames the body itself.
+TEST_F(HttpFacilityTest, WhatThePageGivesGoesOutInItsOrder) {
+  LoopbackServer server([](const auto&) { return http_answer(204, ""); });
+  struct Case {
+    std::string name;
+    std::string options; // members besides method and url
+    std::string target;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers; // expected, in this order
+  };
+  const Case cases[] = {
+      {"query pairs",
+       R"("query":{"zeta":"1","alpha":"2","mid":"3"})",
+       "/x?zeta=1&alpha=2&mid=3",
+       "",
+       {}},
+      {"json body",
+       R"("body":{"type":"Json","payload":{"zeta":1,"alpha":{"y":true,"x":null}}})",
+       "/x",
+       R"({"zeta":1,"alpha":{"y":true,"x":null}})",
+       {{"content-length", "38"}}},
+      {"form fields",
+       R"("body":{"type":"Form","payload":{"zeta":"1","alpha":"2"}})",
+       "/x",
+       "zeta=1&alpha=2",
+       {{"content-length", "14"}}},
+      {"header order, and the later of two spellings wins",
+       R"("headers":{"X-Zeta":"1","x-store":"first","X-Alpha":"2","X-Store":"second"})",
+       "/x",
+       "",
+       {{"x-zeta", "1"}, {"x-store", "second"}, {"x-alpha", "2"}}},
+      {"a blank header value is sent",
+       R"("headers":{"X-Blank":"   ","X-Empty":""})",
+       "/x",
+       "",
+       {{"x-blank", ""}, {"x-empty", ""}}},
+      {"a given transfer-encoding is dropped",
+       R"("headers":{"Transfer-Encoding":"chunked"},"body":{"type":"Text","payload":"hello"})",
+       "/x",
+       "hello",
+       {{"content-length", "5"}}},
+  };
+  for (const auto& c : cases) {
+    auto options = parse_json(R"({"method":"POST","responseType":2,"url":")" + server.url("/x") +
+                              R"(",)" + c.options + "}");
+    ASSERT_TRUE(options) << c.name << ": " << options.error();
+    const Reply r = request(client(), options.value());
+    ASSERT_TRUE(r.ok) << c.name << ": " << r.value.dump();
+    const auto sent = server.requests().back();
+    EXPECT_EQ(sent.target, c.target) << c.name;
+    EXPECT_EQ(sent.body, c.body) << c.name;
+    EXPECT_TRUE(sent.values("transfer-encoding").empty()) << c.name;
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const auto& header : sent.headers) {
+      if (header.first.starts_with("x-") || header.first == "content-length") {
+        named.push_back(header);
+      }
+    }
+    EXPECT_EQ(named, c.headers) << c.name;
+  }
+}
+
+// Without a body nothing announces one: no content-length, not even 0.
+TEST_F(HttpFacilityTest, RequestWithoutBodySendsNoLength) {
+  LoopbackServer server([](const auto&) { return http_answer(204, ""); });
+  for (const std::string method : {"POST", "PUT", "DELETE", "PATCH", "GET"}) {
+    const Reply r =
+        request(client(), {{"method", method}, {"url", server.url("/x")}, {"responseType", 2}});
+    ASSERT_TRUE(r.ok) << method << ": " << r.value.dump();
+    const auto sent = server.requests().back();
+    EXPECT_EQ(sent.method, method);
+    EXPECT_TRUE(sent.values("content-length").empty()) << method;
+    EXPECT_TRUE(sent.values("transfer-encoding").empty()) << method;
+  }
+}
+
 TEST_F(HttpFacilityTest, RepeatedHeadersKeepTheLastValueAndAllRawValues) {
   LoopbackServer server([](const auto&) {
     return http_answer(200, "ok", {{"Set-Cookie", "a=1"}, {"X-Other", "x"}, {"Set-Cookie", "b=2"}});
@@ -266,6 +347,13 @@ TEST_F(HttpFacilityTest, RepeatedHeadersKeepTheLastValueAndAllRawValues) {
   EXPECT_EQ(r.value["rawHeaders"]["set-cookie"], json({"a=1", "b=2"}));
   EXPECT_EQ(r.value["rawHeaders"]["x-other"], json({"x"}));
   EXPECT_EQ(r.value["headers"]["connection"], "close");
+  // Names in the order the server first sent them.
+  std::vector<std::string> names;
+  for (const auto& [name, value] : r.value["headers"].items()) {
+    names.push_back(name);
+  }
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"set-cookie", "x-other", "content-length", "connection"}));
 }
 
 TEST_F(HttpFacilityTest, ResponseTypes) {
@@ -276,10 +364,22 @@ TEST_F(HttpFacilityTest, ResponseTypes) {
     if (req.target == "/latin1") {
       return http_answer(200, "caf\xE9");
     }
+    if (req.target == "/ordered") {
+      return http_answer(200, R"({"zeta":1,"alpha":{"y":2,"x":3}})");
+    }
+    if (req.target == "/deep") {
+      return http_answer(200, std::string(100000, '['));
+    }
     return http_answer(200, "not json");
   });
   EXPECT_EQ(get(server.url("/json"), 1).value["data"],
             json({{"syncStatus", "Idle"}, {"n", {1, 2}}}));
+  // Objects keep the server's member order.
+  EXPECT_EQ(get(server.url("/ordered"), 1).value["data"].dump(),
+            R"({"zeta":1,"alpha":{"y":2,"x":3}})");
+  const Reply deep = get(server.url("/deep"), 1);
+  ASSERT_FALSE(deep.ok);
+  EXPECT_EQ(deep.value, "Network Error: nesting deeper than 256 levels");
   EXPECT_EQ(get(server.url("/latin1"), 3).value["data"], json({99, 97, 102, 0xE9}));
   EXPECT_EQ(get(server.url("/latin1"), 2).value["data"], "caf\xEF\xBF\xBD");
   const Reply bad = get(server.url("/text"), 1);
@@ -287,9 +387,9 @@ TEST_F(HttpFacilityTest, ResponseTypes) {
   EXPECT_TRUE(bad.value.get<std::string>().starts_with("Network Error: parse error")) << bad.value;
 }
 
-std::string compress(const std::string& text, int window_bits) {
+std::string compress(const std::string& text, int window_bits, int level = Z_BEST_COMPRESSION) {
   z_stream z{};
-  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, level, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
   std::string out(deflateBound(&z, text.size()) + 32, '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   z.avail_in = static_cast<uInt>(text.size());
@@ -314,6 +414,27 @@ TEST_F(HttpFacilityTest, GzipAndDeflateBodiesAreDecoded) {
     const Reply r = get(server.url("/"));
     ASSERT_TRUE(r.ok) << encoding << ": " << r.value.dump();
     EXPECT_EQ(r.value["data"], text) << encoding;
+  }
+}
+
+// A small gzip answer can expand a thousandfold; what is kept is capped.
+TEST_F(HttpFacilityTest, DecodedBodyIsCappedAtItsLimit) {
+  const std::pair<std::size_t, bool> cases[] = {{kMaxResponseBody, true},
+                                                {kMaxResponseBody + 1, false}};
+  for (const auto& [size, fits] : cases) {
+    const std::string packed = compress(std::string(size, 'a'), 15 + 16, Z_BEST_SPEED);
+    ASSERT_LT(packed.size(), 1u << 20);
+    LoopbackServer server([&](const auto&) {
+      return http_answer(200, packed, {{"Content-Encoding", "gzip"}});
+    });
+    const Reply r = get(server.url("/"), 2);
+    if (fits) {
+      ASSERT_TRUE(r.ok) << r.value.dump().substr(0, 200);
+      EXPECT_EQ(r.value["data"].get_ref<const std::string&>().size(), size);
+    } else {
+      ASSERT_FALSE(r.ok);
+      EXPECT_EQ(r.value, "Network Error: the response body is larger than 64 MiB");
+    }
   }
 }
 
@@ -346,11 +467,16 @@ TEST_F(HttpFacilityTest, RedirectsAreFollowedUpToTheLimit) {
 }
 
 TEST_F(HttpFacilityTest, RedirectOffTheAllowlistIsNotFollowed) {
-  LoopbackServer server([](const auto&) { return redirect_to("http://localhost:9001/elsewhere"); });
-  const Reply r = get(server.url("/start"));
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.value, "url not allowed on the configured scope: http://localhost:9001/elsewhere");
-  EXPECT_EQ(server.connections(), 1u);
+  // A query or fragment that ends in "/" does not make a target admissible.
+  for (const std::string target :
+       {"http://localhost:9001/elsewhere", "http://localhost:4455/secret#/",
+        "http://localhost:4455/secret?/"}) {
+    LoopbackServer server([&](const auto&) { return redirect_to(target); });
+    const Reply r = get(server.url("/start"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.value, "url not allowed on the configured scope: " + target);
+    EXPECT_EQ(server.connections(), 1u);
+  }
 }
 
 TEST_F(HttpFacilityTest, SeeOtherTurnsPostIntoGetWithoutBody) {
@@ -423,6 +549,80 @@ TEST_F(HttpFacilityTest, RequestTimeoutLimitsTheWholeRequest) {
   EXPECT_TRUE(r.value.get<std::string>().starts_with("Network Error: Operation timed out"))
       << r.value;
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+// Sends a request without waiting for its answer.
+std::future<Reply> send(HttpFacility& facility, std::uint32_t handle, json options) {
+  auto promise = std::make_shared<std::promise<Reply>>();
+  auto answer = promise->get_future();
+  facility.handle({{"cmd", "httpRequest"}, {"client", handle}, {"options", std::move(options)}},
+                  [promise](Reply r) { promise->set_value(std::move(r)); });
+  return answer;
+}
+
+// Each request gets a worker of its own: the server answers only once all of
+// them are in, so with fewer workers than requests the first ones would wait
+// out the server's patience and answer "alone".
+TEST_F(HttpFacilityTest, ManyRequestsRunAtOnce) {
+  constexpr std::size_t kCount = 24;
+  std::mutex m;
+  std::condition_variable all_in;
+  std::size_t arrived = 0;
+  LoopbackServer server([&](const auto&) {
+    std::unique_lock lock(m);
+    ++arrived;
+    all_in.notify_all();
+    const bool together = all_in.wait_for(lock, 10s, [&] { return arrived == kCount; });
+    return http_answer(200, together ? "together" : "alone");
+  });
+  const std::uint32_t handle = client();
+  std::vector<std::future<Reply>> answers;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    answers.push_back(send(*facility, handle,
+                           {{"method", "GET"}, {"url", server.url("/")}, {"responseType", 2}}));
+  }
+  for (auto& a : answers) {
+    ASSERT_EQ(a.wait_for(30s), std::future_status::ready);
+    const Reply r = a.get();
+    ASSERT_TRUE(r.ok) << r.value.dump();
+    EXPECT_EQ(r.value["data"], "together");
+  }
+}
+
+// `timeout` counts from the moment the call arrives, the wait for a worker
+// included. One worker here, kept busy by a slow request.
+TEST_F(HttpFacilityTest, TimeoutCountsFromArrival) {
+  LoopbackServer server([](const testing::ReceivedRequest& req) {
+    const auto pause = req.target == "/busy" ? 3s : 1s;
+    return Answer{"", pause, http_answer(200, "late").bytes};
+  });
+  facility = std::make_unique<HttpFacility>(console_allowlist(), "TovanelAgent/4.1.3", 1);
+  const std::uint32_t handle = client();
+  auto busy = send(*facility, handle,
+                   {{"method", "GET"}, {"url", server.url("/busy")}, {"responseType", 2}});
+
+  // Still waiting when its time runs out: answered then, not when the worker frees.
+  const auto start = std::chrono::steady_clock::now();
+  auto queued =
+      send(*facility, handle, {{"method", "GET"}, {"url", server.url("/q")}, {"timeout", 0.3}});
+  ASSERT_EQ(queued.wait_for(2s), std::future_status::ready);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_EQ(queued.get().value,
+            "Network Error: Operation timed out after 300 milliseconds waiting for a free worker");
+  EXPECT_EQ(busy.wait_for(0s), std::future_status::timeout);
+
+  // Gets the worker after about 3 s with under 1 s of its 3.5 s left; the
+  // answer takes 1 s, so it times out, which a clock started by the worker
+  // would not have done.
+  auto late =
+      send(*facility, handle, {{"method", "GET"}, {"url", server.url("/late")}, {"timeout", 3.5}});
+  ASSERT_EQ(busy.wait_for(10s), std::future_status::ready);
+  EXPECT_TRUE(busy.get().ok);
+  ASSERT_EQ(late.wait_for(10s), std::future_status::ready);
+  const Reply r = late.get();
+  ASSERT_FALSE(r.ok) << r.value.dump();
+  EXPECT_TRUE(r.value.get<std::string>().starts_with("Network Error: Operation timed out"))
+      << r.value;
 }
 
 TEST_F(HttpFacilityTest, ProxyFromTheEnvironmentIsUsed) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "host/common/json.hpp"
+
 namespace tovanel::http {
 namespace {
 
-using nlohmann::json;
+using json = tovanel::Json;
 
 json base(json extra = json::object()) {
   json o = {{"method", "get"}, {"url", "http://localhost:9000/api/x"}};

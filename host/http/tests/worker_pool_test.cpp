@@ -42,6 +42,38 @@ TEST(WorkerPool, RunsAtMostItsBoundAtOnceAndQueuesTheRest) {
   EXPECT_EQ(finished, 10);
 }
 
+// A waiting job whose deadline passes leaves the queue and its `expired` runs
+// at once, while the only worker is still busy; one that gets a worker in time
+// runs as usual.
+TEST(WorkerPool, WaitingJobPastItsDeadlineExpiresWithoutRunning) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false, expired = false;
+  std::atomic<int> ran = 0;
+  {
+    WorkerPool pool(1);
+    pool.post([&] {
+      std::unique_lock lock(m);
+      cv.wait(lock, [&] { return release; });
+    });
+    const auto now = WorkerPool::Clock::now();
+    pool.post([&] { ++ran; }, now + std::chrono::milliseconds(50),
+              [&] {
+                std::lock_guard lock(m);
+                expired = true;
+                cv.notify_all();
+              });
+    pool.post([&] { ran += 10; }, now + std::chrono::seconds(30), [] { FAIL(); });
+    {
+      std::unique_lock lock(m);
+      EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return expired; }));
+      release = true;
+    }
+    cv.notify_all();
+  }
+  EXPECT_EQ(ran, 10);
+}
+
 TEST(WorkerPool, ShutdownRunsEveryQueuedJob) {
   std::atomic<int> ran = 0;
   {
