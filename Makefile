@@ -1,9 +1,12 @@
 # Pos Tovanel Agent console: one entry for set-up, build, run and test.
+# Each stage prints one line; a failing stage prints its whole log.
 SHELL := /bin/bash
+MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+STAGE := scripts/stage.sh
 
-.PHONY: all setup ui host build run test bench fuzz package clean
+.PHONY: all setup ui host build run test lint bench fuzz package clean
 
 all: build
 
@@ -11,12 +14,19 @@ all: build
 setup:
 	@scripts/setup.sh
 
-ui: setup
-	@cd ui && npm run --silent build >/dev/null
+# The interface is built again only when one of its sources is newer than the build.
+UI_SOURCES := $(shell find ui -path ui/node_modules -prune -o -path ui/build -prune \
+  -o -path ui/.svelte-kit -prune -o -type f -print 2>/dev/null)
+ui/build/index.html: $(UI_SOURCES) | setup
+	@$(STAGE) "interface (ui/build)" bash -c 'cd ui && npm run --silent build && touch build/index.html'
 
-host: setup ui
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+ui: ui/build/index.html
+
+# Configures once; CMake then re-runs itself when its files change.
+host: ui
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
+	  $(STAGE) "configure ($(BUILD_DIR))" cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	@$(STAGE) "host ($(BUILD_DIR))" cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build: host
 
@@ -25,6 +35,10 @@ run: build
 
 test: build
 	@scripts/test.sh
+
+# Formatting and type checks: clang-format, prettier and svelte-check.
+lint: setup
+	@scripts/lint.sh
 
 bench: build
 	@scripts/bench.sh

@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libbrotli-dev brotli nlohmann-json3-dev zlib1g-dev libidn2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick chromium xdg-utils dbus-x11
-  clang-format
+  clang-format clang-format-16
   webkit2gtk-driver python3
   clang libclang-rt-14-dev llvm dpkg-dev desktop-file-utils file
 )

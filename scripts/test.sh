@@ -26,6 +26,12 @@ ctest_runner() { # name title command...
   failed=$(sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/p' "$logs/$name" | tail -1)
   record "$name" "$code" $(( ${total:-0} - ${failed:-0} )) "${failed:-0}"
 }
+echo "== Formatting and type checks (make lint)"
+scripts/lint.sh 2>&1 | tee "$logs/lint"
+code=${PIPESTATUS[0]}
+record lint "$code" "$(sed -nE 's/^lint: ([0-9]+) passed.*/\1/p' "$logs/lint")" \
+  "$(sed -nE 's/^lint: [0-9]+ passed, ([0-9]+) failed$/\1/p' "$logs/lint")"
+
 ctest_runner ctest "C++ tests (ctest)" \
   bash -c 'cd "$1" && ctest --output-on-failure -j "$(nproc)"' _ "$BUILD_DIR"
 ctest_runner sanitizers "C++ tests under ASan and UBSan" sanitizers/run_tests.sh
