@@ -12,18 +12,33 @@ packages=(
   clang-format
   webkit2gtk-driver python3
   clang libclang-rt-14-dev llvm dpkg-dev desktop-file-utils file
+  # The Windows build: cross compiler, windres, zlib, the installer maker, Wine to test.
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev nsis wine wine64
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+# Debian's source packages, from which the Windows build makes its C libraries:
+# a source entry beside each binary entry of the system's own list.
+need_update=false
+deb_src=/etc/apt/sources.list.d/tovanel-deb-src.sources
+if [ ! -f "$deb_src" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
+  echo "Adding Debian's source entries ($deb_src)"
+  sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $sudo tee "$deb_src" >/dev/null
+  need_update=true
+fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+if [ ${#missing[@]} -gt 0 ] || $need_update; then
+  $sudo apt-get update -qq
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing Debian packages: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
