@@ -3,7 +3,7 @@ SHELL := /bin/bash
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup ui host build run test bench fuzz package clean
+.PHONY: all setup ui host build windows run test bench fuzz package clean
 
 all: build
 
@@ -20,10 +20,15 @@ host: setup ui
 
 build: host
 
+# The host's libraries and C++ tests for 64-bit Windows, cross-built into
+# build-windows/ (the C libraries are built once into a cache outside the tree).
+windows: setup ui
+	@JOBS=$(JOBS) scripts/windows/build.sh
+
 run: build
 	@scripts/run.sh
 
-test: build
+test: build windows
 	@scripts/test.sh
 
 bench: build
@@ -40,4 +45,4 @@ package: build
 	@ls $(BUILD_DIR)/packages/tovanel-agent_*.deb
 
 clean:
-	rm -rf $(BUILD_DIR) ui/build ui/.svelte-kit
+	rm -rf $(BUILD_DIR) build-windows ui/build ui/.svelte-kit

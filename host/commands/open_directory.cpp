@@ -3,7 +3,11 @@
 namespace tovanel::commands {
 
 std::vector<std::string> file_manager_argv(const std::string& path) {
+#ifdef _WIN32
+  return {"explorer", path};
+#else
   return {"xdg-open", path};
+#endif
 }
 
 Reply open_directory(const std::string& path, const Launcher& launch) {

@@ -14,7 +14,7 @@ namespace tovanel::commands {
 using Launcher = std::function<Result<bool>(const std::vector<std::string>&)>;
 
 /// The program and arguments that show `path` in the file manager: on Linux
-/// `xdg-open` with the path as its one argument.
+/// `xdg-open`, on Windows `explorer`, with the path as its one argument.
 std::vector<std::string> file_manager_argv(const std::string& path);
 
 /// Starts the file manager on `path` and replies null; a folder that does not

@@ -129,7 +129,12 @@ TEST(CommandChannel, OpenDirectoryStartsTheFileManagerWithThePathAsOneArgument) 
   channel.handle(message({{"cmd", "open_directory"}, {"path", "/no such/dir"}, {"extra", 1}}),
                  f.page());
   ASSERT_EQ(f.launched.size(), 1u);
-  EXPECT_EQ(f.launched[0], (std::vector<std::string>{"xdg-open", "/no such/dir"}));
+#ifdef _WIN32
+  const std::string file_manager = "explorer";
+#else
+  const std::string file_manager = "xdg-open";
+#endif
+  EXPECT_EQ(f.launched[0], (std::vector<std::string>{file_manager, "/no such/dir"}));
   EXPECT_EQ(decode_reply(f.scripts.at(0)).value, nullptr);
 }
 
