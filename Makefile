@@ -20,8 +20,10 @@ host: setup ui
 
 build: host
 
-# The host's libraries and C++ tests for 64-bit Windows, cross-built into
-# build-windows/ (the C libraries are built once into a cache outside the tree).
+# The 64-bit Windows program (bin/tovanel-agent.exe beside WebView2Loader.dll),
+# its installer and its C++ tests, cross-built into build-windows/ (the C
+# libraries and the WebView2 SDK are fetched and built once into a cache
+# outside the tree).
 windows: setup ui
 	@JOBS=$(JOBS) scripts/windows/build.sh
 
