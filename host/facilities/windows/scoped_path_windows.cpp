@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/facilities/scoped_path.hpp"
+#include "host/shell/win32/wide_text.hpp"
 
 namespace tovanel::facilities {
 namespace fs = std::filesystem;
@@ -47,21 +48,6 @@ bool is_taken_form(std::wstring_view p) {
     }
   }
   return true;
-}
-
-std::optional<std::wstring> widen(std::string_view text) {
-  if (text.empty()) {
-    return std::wstring();
-  }
-  const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                      static_cast<int>(text.size()), nullptr, 0);
-  if (n <= 0) {
-    return std::nullopt;
-  }
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                        out.data(), n);
-  return out;
 }
 
 std::optional<std::wstring> full_path(const std::wstring& path) {
@@ -178,7 +164,7 @@ Result<fs::path> resolve_in_scope(const fs::path& root, std::string_view request
   if (requested.empty() || requested.find('\0') != std::string_view::npos) {
     return refused;
   }
-  const auto wide = widen(requested);
+  const auto wide = shell::win32::to_wide(requested);
   if (!wide || !is_taken_form(*wide)) {
     return refused;
   }
