@@ -14,4 +14,7 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
   -DTOVANEL_WINDOWS_LIB_PREFIXES="$prefixes" -DTOVANEL_WEBVIEW2_SDK="$webview2_sdk" >"$build_dir.configure.log" 2>&1 ||
   { cat "$build_dir.configure.log"; exit 1; }
 rm -f "$build_dir.configure.log"
+# Test discovery runs each test program under Wine while building; the Wine
+# prefix is made first, so that its half-minute start counts against no test.
+scripts/windows/wine-run.sh cmd /c exit 0 >/dev/null
 cmake --build "$build_dir" -j "$jobs"
