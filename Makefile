@@ -6,7 +6,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 STAGE := scripts/stage.sh
 
-.PHONY: all setup ui host build run test lint bench fuzz package clean
+.PHONY: all setup ui host build windows run test lint bench fuzz package clean
 
 all: build
 
@@ -30,10 +30,17 @@ host: ui
 
 build: host
 
+# The 64-bit Windows program (bin/tovanel-agent.exe beside WebView2Loader.dll),
+# its installer and its C++ tests, cross-built into build-windows/ (the C
+# libraries and the WebView2 SDK are fetched and built once into a cache
+# outside the tree).
+windows: setup ui
+	@JOBS=$(JOBS) scripts/windows/build.sh
+
 run: build
 	@scripts/run.sh
 
-test: build
+test: build windows
 	@scripts/test.sh
 
 # Formatting and type checks: clang-format, prettier and svelte-check.
@@ -54,4 +61,4 @@ package: build
 	@ls $(BUILD_DIR)/packages/tovanel-agent_*.deb
 
 clean:
-	rm -rf $(BUILD_DIR) ui/build ui/.svelte-kit
+	rm -rf $(BUILD_DIR) build-windows ui/build ui/.svelte-kit

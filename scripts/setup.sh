@@ -12,8 +12,23 @@ packages=(
   clang-format clang-format-16
   webkit2gtk-driver python3
   clang libclang-rt-14-dev llvm dpkg-dev desktop-file-utils file
+  # The Windows build: cross compiler, windres, zlib, the installer maker, Wine to test.
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev nsis wine wine64
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+# Debian's source packages, from which the Windows build makes its C libraries:
+# a source entry beside each binary entry of the system's own list.
+need_update=false
+deb_src=/etc/apt/sources.list.d/tovanel-deb-src.sources
+if [ ! -f "$deb_src" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
+  echo "Adding Debian's source entries ($deb_src)"
+  sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $sudo tee "$deb_src" >/dev/null
+  need_update=true
+fi
 
 # One query for all of them: a package counts as present only when installed.
 mapfile -t installed < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
@@ -22,11 +37,11 @@ missing=()
 for p in "${packages[@]}"; do
   [[ " ${installed[*]} " == *" $p "* ]] || missing+=("$p")
 done
+if [ ${#missing[@]} -gt 0 ] || $need_update; then
+  $sudo apt-get update -qq
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing Debian packages: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 

@@ -36,6 +36,11 @@ ctest_runner ctest "C++ tests (ctest)" \
   bash -c 'cd "$1" && ctest --output-on-failure -j "$(nproc)"' _ "$BUILD_DIR"
 ctest_runner sanitizers "C++ tests under ASan and UBSan" sanitizers/run_tests.sh
 
+# The cross-built Windows program's C++ tests, each run under Wine.
+ctest_runner windows "Windows C++ tests under Wine (ctest)" \
+  bash -c 'cd "$1" && ctest --output-on-failure -j 2' _ "${WINDOWS_BUILD_DIR:-build-windows}"
+WINEPREFIX=${TMPDIR:-/tmp}/tovanel-wine-$(id -u) wineserver -k 2>/dev/null || true
+
 echo "== Short fuzz runs"
 fuzz/run_fuzzers.sh "${FUZZ_SECONDS:-15}" 2>&1 | tee "$logs/fuzz"
 code=${PIPESTATUS[0]}

@@ -15,6 +15,7 @@
 #include "host/config/host_config.hpp"
 #include "host/http/tests/loopback_server.hpp"
 #include "host/http/transfer.hpp"
+#include "host/http/tests/test_platform.hpp"
 
 namespace tovanel::http {
 namespace {
@@ -41,7 +42,7 @@ protected:
     // Requests must reach the loopback server directly, whatever the machine sets.
     for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTPS_PROXY",
                              "ALL_PROXY", "NO_PROXY"}) {
-      ::unsetenv(name);
+      testing::unset_environment(name);
     }
     facility = std::make_unique<HttpFacility>(console_allowlist(), "TovanelAgent/4.1.3");
   }
@@ -105,7 +106,8 @@ TEST_F(HttpFacilityTest, NothingListeningIsAnIoError) {
        {"http://127.0.0.1:" + port + "/api/actions/login", "http://localhost:" + port + "/"}) {
     const Reply r = get(url);
     EXPECT_FALSE(r.ok) << url;
-    EXPECT_EQ(r.value, "Network Error: Io Error: Connection refused (os error 111)") << url;
+    EXPECT_EQ(r.value, "Network Error: " + testing::io_error(testing::SocketFailure::Refused))
+        << url;
   }
 }
 
@@ -504,11 +506,14 @@ TEST_F(HttpFacilityTest, BrokenAnswersAreNetworkErrors) {
        "Illegal or missing hexadecimal sequence in chunked-encoding"},
       {Answer("HTTP/1.1 200 OK\r\ncontent-length: 100\r\n\r\nshort"),
        "transfer closed with 95 bytes remaining to read"},
-      {Answer("", 0ms, "", true), "Io Error: Connection reset by peer (os error 104)"},
+      {Answer("", 0ms, "", true), testing::io_error(testing::SocketFailure::Reset)},
       {Answer("HTTP/1.1 200 OK\r\ncontent-length: 100\r\n\r\npart", 0ms, "", true),
-       "Io Error: Connection reset by peer (os error 104)"},
+       testing::io_error(testing::SocketFailure::Reset)},
   };
   for (const auto& [answer, description] : cases) {
+    if (answer.reset && !testing::resets_arrive_as_resets()) {
+      continue; // under Wine: see resets_arrive_as_resets
+    }
     LoopbackServer server([&](const auto&) { return answer; });
     const Reply r = get(server.url("/"));
     EXPECT_FALSE(r.ok) << answer.bytes;
@@ -627,10 +632,10 @@ TEST_F(HttpFacilityTest, TimeoutCountsFromArrival) {
 
 TEST_F(HttpFacilityTest, ProxyFromTheEnvironmentIsUsed) {
   LoopbackServer proxy([](const auto&) { return http_answer(200, "via proxy"); });
-  ::setenv("http_proxy", proxy.url("").c_str(), 1);
+  testing::set_environment("http_proxy", proxy.url(""));
   // The target is never contacted directly: the proxy answers for it.
   const Reply r = get("http://127.0.0.2:9/api/x");
-  ::unsetenv("http_proxy");
+  testing::unset_environment("http_proxy");
   ASSERT_TRUE(r.ok) << r.value.dump();
   EXPECT_EQ(r.value["data"], "via proxy");
   ASSERT_EQ(proxy.requests().size(), 1u);

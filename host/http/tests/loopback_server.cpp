@@ -1,15 +1,10 @@
 #include "host/http/tests/loopback_server.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+
+#include "host/http/tests/test_socket.hpp"
 
 namespace tovanel::http::testing {
 namespace {
@@ -21,34 +16,34 @@ bool same_name(std::string_view a, std::string_view b) {
          });
 }
 
-int bound_socket(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
+SocketHandle bound_socket(std::uint16_t port) {
+  start_sockets();
+  const SocketHandle fd = stream_socket();
+  if (fd == kNoSocket) {
     throw std::runtime_error("socket failed");
   }
-  const int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  set_reuse_address(fd);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
+    close_socket(fd);
     throw std::runtime_error("bind failed");
   }
   return fd;
 }
 
-std::uint16_t local_port(int fd) {
+std::uint16_t local_port(SocketHandle fd) {
   sockaddr_in addr{};
   socklen_t len = sizeof addr;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
   return ntohs(addr.sin_port);
 }
 
-bool write_all(int fd, std::string_view bytes) {
+bool write_all(SocketHandle fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const auto n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const auto n = ::send(fd, bytes.data(), static_cast<int>(bytes.size()), kNoSignal);
     if (n <= 0) {
       return false;
     }
@@ -58,7 +53,7 @@ bool write_all(int fd, std::string_view bytes) {
 }
 
 // Reads one request: the head up to the blank line, then content-length bytes.
-std::optional<ReceivedRequest> read_request(int fd) {
+std::optional<ReceivedRequest> read_request(SocketHandle fd) {
   std::string data;
   char buf[4096];
   std::size_t head_end = std::string::npos;
@@ -138,7 +133,6 @@ LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
   listen_fd_ = bound_socket(0);
   ::listen(listen_fd_, 128);
   port_ = local_port(listen_fd_);
-  wake_fd_ = ::eventfd(0, EFD_CLOEXEC);
   acceptor_ = std::thread([this] { accept_loop(); });
 }
 
@@ -148,14 +142,12 @@ LoopbackServer::~LoopbackServer() {
     std::lock_guard lock(mutex_);
     stop_cv_.notify_all();
   }
-  const std::uint64_t one = 1;
-  [[maybe_unused]] auto n = ::write(wake_fd_, &one, sizeof one);
+  waker_.wake(port_);
   acceptor_.join();
   for (auto& w : workers_) {
     w.thread.join();
   }
-  ::close(listen_fd_);
-  ::close(wake_fd_);
+  close_socket(listen_fd_);
 }
 
 std::string LoopbackServer::url(std::string_view path) const {
@@ -169,13 +161,18 @@ std::vector<ReceivedRequest> LoopbackServer::requests() const {
 
 void LoopbackServer::accept_loop() {
   while (!stopping_) {
-    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) {
+    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {waker_.handle(), POLLIN, 0}};
+    const std::size_t count = waker_.handle() == kNoSocket ? 1 : 2;
+    if (poll_sockets(fds, count, -1) < 0 || (fds[1].revents & POLLIN) != 0) {
       return;
     }
-    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
+    const SocketHandle fd = accept_connection(listen_fd_);
+    if (fd == kNoSocket) {
       continue;
+    }
+    if (stopping_) { // the waker's own connection
+      close_socket(fd);
+      return;
     }
     ++connections_;
     std::lock_guard lock(mutex_);
@@ -200,9 +197,8 @@ void LoopbackServer::pause(std::chrono::milliseconds span) {
   stop_cv_.wait_for(lock, span, [this] { return stopping_.load(); });
 }
 
-void LoopbackServer::serve(int fd) {
-  timeval limit{5, 0}; // a client that never finishes its request does not hold the test
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+void LoopbackServer::serve(SocketHandle fd) {
+  set_receive_timeout(fd, 5); // a client that never finishes its request does not hold the test
   if (auto req = read_request(fd)) {
     {
       std::lock_guard lock(mutex_);
@@ -216,22 +212,21 @@ void LoopbackServer::serve(int fd) {
       write_all(fd, answer.after_pause);
     }
     if (answer.reset) {
-      const linger hard{1, 0};
-      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+      reset_on_close(fd);
     } else {
-      ::shutdown(fd, SHUT_WR);
+      ::shutdown(fd, kShutWrite);
       char drain[256]; // let the client read everything before the close
       while (::recv(fd, drain, sizeof drain, 0) > 0) {
       }
     }
   }
-  ::close(fd);
+  close_socket(fd);
 }
 
 std::uint16_t closed_port() {
-  const int fd = bound_socket(0);
+  const SocketHandle fd = bound_socket(0);
   const auto port = local_port(fd);
-  ::close(fd);
+  close_socket(fd);
   return port;
 }
 

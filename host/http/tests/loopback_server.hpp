@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/http/tests/test_socket.hpp"
+
 namespace tovanel::http::testing {
 
 struct ReceivedRequest {
@@ -65,12 +67,12 @@ public:
 
 private:
   void accept_loop();
-  void serve(int fd);
+  void serve(SocketHandle fd);
   void pause(std::chrono::milliseconds span);
 
   Handler handler_;
-  int listen_fd_ = -1;
-  int wake_fd_ = -1;
+  SocketHandle listen_fd_ = kNoSocket;
+  Waker waker_;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<std::size_t> connections_{0};

@@ -1,0 +1,29 @@
+// The data folder under the real Windows environment: the local application
+// data known folder, and the bundle identifier below it.
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include "host/config/data_folders.hpp"
+#include "host/shell/win32/wide_text.hpp"
+
+namespace tovanel::config {
+namespace {
+
+TEST(WindowsDataFolder, IsLocalAppDataSilvanodeDesktop) {
+  ASSERT_EQ(build_platform(), Platform::Windows);
+  wchar_t* known = nullptr;
+  ASSERT_EQ(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known), S_OK);
+  const std::string expected = shell::win32::to_utf8(known) + "\\Silvanode.Desktop";
+  ::CoTaskMemFree(known);
+
+  const auto folder = local_data_folder(build_platform(), process_environment, "Silvanode.Desktop");
+  ASSERT_TRUE(folder) << folder.error();
+  EXPECT_EQ(folder.value(), expected);
+}
+
+} // namespace
+} // namespace tovanel::config

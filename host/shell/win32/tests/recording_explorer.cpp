@@ -1,0 +1,33 @@
+// A stand-in for explorer.exe in the tests' folder: it records the arguments
+// that Windows' own parsing gives it, NUL-separated in UTF-8, into the file
+// named by TOVANEL_EXPLORER_RECORD (written aside, then renamed into place).
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <string>
+
+#include "host/shell/win32/wide_text.hpp"
+
+int main() {
+  using tovanel::shell::win32::to_utf8;
+  wchar_t record[MAX_PATH];
+  if (::GetEnvironmentVariableW(L"TOVANEL_EXPLORER_RECORD", record, MAX_PATH) == 0) {
+    return 2;
+  }
+  int argc = 0;
+  wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+  std::string out;
+  for (int i = 0; i < argc; ++i) {
+    out += to_utf8(argv[i]);
+    out += '\0';
+  }
+  ::LocalFree(argv);
+  const std::wstring partial = std::wstring(record) + L".partial";
+  HANDLE file = ::CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  ::WriteFile(file, out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
+  ::CloseHandle(file);
+  return ::MoveFileExW(partial.c_str(), record, MOVEFILE_REPLACE_EXISTING) ? 0 : 3;
+}

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Builds the Windows program's C libraries (Brotli, libidn2, libcurl with
+# Schannel and zlib) from Debian's source packages with the MinGW-w64 cross
+# compiler, once, into a cache outside the work tree keyed by each package's
+# source version: $TOVANEL_WINDOWS_CACHE/<package>-<version>/ (default
+# /var/cache/tovanel-windows). A later run, from any clone on this machine,
+# finds the finished prefix and builds nothing.
+#
+# Prints the installed prefixes, separated by ";", on the standard output
+# (CMake's list form); everything else goes to the standard error stream.
+set -euo pipefail
+
+cache_root=${TOVANEL_WINDOWS_CACHE:-/var/cache/tovanel-windows}
+host=x86_64-w64-mingw32
+cc=$host-gcc-posix
+sysroot=/usr/$host # where libz-mingw-w64-dev puts zlib
+jobs=${JOBS:-2}
+
+log() { echo "build-libs: $*" >&2; }
+
+# The source versions apt knows for a package, newest first.
+known_versions() {
+  apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -rV | uniq
+}
+
+# Prints the cached prefix of a package when one of its known versions is built.
+cached_prefix() {
+  local version
+  for version in $(known_versions "$1"); do
+    if [ -f "$cache_root/$1-$version/.complete" ]; then
+      echo "$cache_root/$1-$version"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Fetches and unpacks a source package (with Debian's patches) into $2 and
+# prints its version. The security suite's files are sometimes not served by
+# the mirror; the release suite's version is the fallback.
+fetch_source() {
+  local package=$1 into=$2
+  mkdir -p "$into"
+  (cd "$into" && { apt-get source -qq "$package" >&2 2>/dev/null ||
+                   apt-get source -qq "$package/bookworm" >&2; })
+  sed -n 's/^Version: //p' "$into"/"$package"_*.dsc | head -n1
+}
+
+build_brotli() { # source prefix
+  cmake -S "$1" -B "$1/build-win" -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER=$cc \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBROTLI_DISABLE_TESTS=ON \
+    -DCMAKE_INSTALL_PREFIX="$2" >&2
+  cmake --build "$1/build-win" -j "$jobs" >&2
+  cmake --install "$1/build-win" >&2
+}
+
+build_libidn2() { # source prefix
+  (cd "$1" && ./configure --host=$host CC=$cc --prefix="$2" --disable-shared --enable-static \
+    --with-included-unistring --disable-doc --disable-nls --without-libiconv-prefix >&2 &&
+    make -j "$jobs" -C gl >&2 && make -j "$jobs" -C unistring >&2 && make -j "$jobs" -C lib install >&2)
+}
+
+build_curl() { # source prefix
+  # Only HTTP(S) is used: every other protocol is left out to keep the build short.
+  (cd "$1" && ./configure --host=$host CC=$cc --prefix="$2" --disable-shared --enable-static \
+    --with-schannel --with-zlib="$sysroot" --without-libpsl --without-nghttp2 --without-libidn2 \
+    --without-brotli --without-zstd --disable-ldap --disable-ldaps --disable-manual --disable-ftp \
+    --disable-file --disable-dict --disable-telnet --disable-tftp --disable-pop3 --disable-imap \
+    --disable-smtp --disable-gopher --disable-mqtt --disable-rtsp --disable-smb --disable-docs \
+    >&2 && make -j "$jobs" -C lib >&2 && make -C lib install >&2 && make -C include install >&2)
+}
+
+prefixes=()
+for package in brotli libidn2 curl; do
+  if prefix=$(cached_prefix "$package"); then
+    prefixes+=("$prefix")
+    continue
+  fi
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  log "fetching the source of $package"
+  version=$(fetch_source "$package" "$work")
+  source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n1)
+  prefix="$cache_root/$package-$version"
+  log "building $package $version into $prefix"
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  if ! "build_$package" "$source_dir" "$prefix"; then
+    rm -rf "$prefix"
+    log "building $package failed"
+    exit 1
+  fi
+  touch "$prefix/.complete"
+  rm -rf "$work"
+  trap - EXIT
+  prefixes+=("$prefix")
+done
+
+(IFS=';'; echo "${prefixes[*]}")
