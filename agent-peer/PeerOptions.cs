@@ -46,7 +46,9 @@ public sealed record PeerOptions(int Port, HttpTransportType Transports, string[
         }
         if (port is null) return (null, "--port is required");
         return (new PeerOptions(port.Value, transports,
-            origins.Count > 0 ? [.. origins] : [TovanelConsoleCors.WindowOrigin]), null);
+            origins.Count > 0
+                ? [.. origins]
+                : [TovanelConsoleCors.WindowOrigin, TovanelConsoleCors.WindowsWindowOrigin]), null);
     }
 
     public static (HttpTransportType Transports, string? Error) ParseTransports(IEnumerable<string> names)

@@ -12,8 +12,9 @@ public static class TovanelConsoleCors
 {
     public const string PolicyName = "TovanelConsole";
 
-    // The origin of the console's own window.
+    // The origin of the console's own window: on Linux, and on Windows.
     public const string WindowOrigin = "tovanel://localhost";
+    public const string WindowsWindowOrigin = "http://tovanel.localhost";
 
     // The headers the hub client sends on negotiation, polls and sends.
     public static readonly string[] HubHeaders =
