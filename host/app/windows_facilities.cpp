@@ -12,8 +12,7 @@ public:
       : http_(config.http_allowlist,
               config.identity.product_name + "/" + config.identity.version_text) {}
 
-  void dispatch(const std::string& module, const nlohmann::json& message,
-                commands::ReplyFn reply) override {
+  void dispatch(const std::string& module, const Json& message, commands::ReplyFn reply) override {
     if (module == "Http") {
       http_.handle(message, std::move(reply));
       return;

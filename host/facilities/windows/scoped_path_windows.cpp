@@ -157,9 +157,25 @@ std::vector<std::wstring_view> components(std::wstring_view p) {
   return out;
 }
 
+// True when `parts` begins with every one of `prefix`, names compared as
+// Windows compares them.
+bool starts_with_parts(const std::vector<std::wstring_view>& parts,
+                       const std::vector<std::wstring_view>& prefix) {
+  if (parts.size() < prefix.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (!same_name(prefix[i], parts[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
-Result<fs::path> resolve_in_scope(const fs::path& root, std::string_view requested, ScopeUse use) {
+Result<fs::path> resolve_in_scope(const fs::path& root, std::string_view requested, ScopeUse use,
+                                  std::span<const fs::path> excluded) {
   const Error refused{"path not allowed on the configured scope: " + std::string(requested)};
   if (requested.empty() || requested.find('\0') != std::string_view::npos) {
     return refused;
@@ -182,19 +198,21 @@ Result<fs::path> resolve_in_scope(const fs::path& root, std::string_view request
 
   const auto root_parts = components(*root_final);
   const auto parts = components(*real);
-  if (parts.size() < root_parts.size()) {
+  if (!starts_with_parts(parts, root_parts)) {
     return refused;
-  }
-  for (std::size_t i = 0; i < root_parts.size(); ++i) {
-    if (!same_name(root_parts[i], parts[i])) {
-      return refused;
-    }
   }
   if (parts.size() == root_parts.size()) {
     return use == ScopeUse::EntryOrRoot ? Result<fs::path>(fs::path(*real)) : refused;
   }
   if (same_name(parts[root_parts.size()], kWebViewProfileFolder)) {
     return refused;
+  }
+  for (const fs::path& out : excluded) {
+    const auto out_full = full_path(out.wstring());
+    const auto out_final = out_full ? final_path(*out_full) : std::nullopt;
+    if (!out_final || starts_with_parts(parts, components(*out_final))) {
+      return refused;
+    }
   }
   return fs::path(*real);
 }
