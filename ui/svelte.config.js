@@ -10,9 +10,12 @@ const config = {
       routes: 'screens',
       appTemplate: 'app.html',
       assets: 'static',
-      lib: 'lib',
-      hooks: { client: 'hooks.client', server: 'hooks.server', universal: 'hooks' },
+      // The console has only a universal hook (hooks.ts).
+      hooks: { universal: 'hooks' },
     },
+    // Where a helper lives: components/ holds what is drawn (Svelte components
+    // and the pictures and transitions they draw with); services/ holds state
+    // and logic with no markup. screens/ holds only route files.
     alias: {
       $services: 'services',
       $components: 'components',

@@ -8,6 +8,12 @@ import {
   until,
   waitForToast,
 } from '../lib/dashboard-fixture.mjs';
+import {
+  ADMIN_ROUTE,
+  DASHBOARD_ROUTE,
+  REGISTER_ROUTE,
+  START_ROUTE,
+} from '../../ui/services/routes.js';
 
 const con = consoleForFile();
 
@@ -19,17 +25,17 @@ const shownLines = async (page) =>
 /** Logs in from the start screen with `configuration` and opens the admin screen. */
 async function openAdminWith(configuration) {
   await con.sim.control('state', { record: { configuration } });
-  const page = await con.open('/');
-  await page.waitForURL('**/dashboard');
+  const page = await con.open(START_ROUTE);
+  await page.waitForURL(`**${DASHBOARD_ROUTE}`);
   await page.getByRole('link', { name: 'Admin' }).click();
-  await page.waitForURL('**/dashboard/admin');
+  await page.waitForURL(`**${ADMIN_ROUTE}`);
   await block(page).waitFor();
   return page;
 }
 
 describe('configuration block', () => {
   test('without a record only the service address shows', async () => {
-    const page = await con.open('/dashboard/admin');
+    const page = await con.open(ADMIN_ROUTE);
     await block(page).waitFor();
     // A blank line above the list; the closing line break and two blanks below it.
     assert.deepEqual(await shownLines(page), ['', `Agent Service Url: ${con.sim.baseUrl}`, '', '']);
@@ -103,20 +109,20 @@ describe('configuration block', () => {
 
 describe('Logout', () => {
   const cases = [
-    ['an empty success body', { empty: true }, '/register', null],
+    ['an empty success body', { empty: true }, REGISTER_ROUTE, null],
     [
       'an error answer',
       { status: 500, body: { code: 4, message: 'Cannot log out now' } },
-      '/dashboard/admin',
+      ADMIN_ROUTE,
       'Cannot log out now',
     ],
     [
       'an expired registration',
       { status: 401, body: { code: 16, message: 'x' } },
-      '/register',
+      REGISTER_ROUTE,
       'Expired Registration, please re-register.',
     ],
-    ['no usable answer', { drop: true }, '/dashboard/admin', null],
+    ['no usable answer', { drop: true }, ADMIN_ROUTE, null],
   ];
   for (const [name, answer, route, message] of cases) {
     test(`${name} leads to ${route}`, async () => {

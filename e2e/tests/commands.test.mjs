@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { fakeOpener, openedFolder } from '../lib/fake-opener.mjs';
 import { launchBrowser, startBridge } from '../lib/harness.mjs';
 import { postCommand } from '../lib/page-commands.mjs';
+import { LOG_FOLDER } from '../../ui/services/logFolder.js';
 
 /** Posts one command from the page `target` and gives the reply. */
 function call(target, cmd, args = {}) {
@@ -129,7 +130,7 @@ describe('command channel through the browser bridge', () => {
       ['smb://server/share', 'a URL is not a folder path'],
       ['--help', 'a folder path may not start with "-"'],
       ['etc', 'not an absolute folder path'],
-      ['C:\\ProgramData\\Silvanode\\logs', 'not an absolute folder path'],
+      [LOG_FOLDER, 'not an absolute folder path'],
       [process.execPath, 'not a folder'],
       ['/tmp/../' + process.execPath, 'not a folder'],
     ];

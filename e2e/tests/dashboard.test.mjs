@@ -10,8 +10,9 @@ import {
   until,
   waitForToast,
 } from '../lib/dashboard-fixture.mjs';
+import { DASHBOARD_ROUTE, REGISTER_ROUTE, START_ROUTE } from '../../ui/services/routes.js';
+import { LOG_FOLDER } from '../../ui/services/logFolder.js';
 
-const LOG_FOLDER = 'C:\\ProgramData\\Silvanode\\logs';
 const ALL_BUTTONS = [
   'Export Menu',
   'Pull Configuration',
@@ -44,8 +45,8 @@ async function refreshWith(page, record) {
 }
 
 async function openDashboard() {
-  const page = await con.open('/');
-  await page.waitForURL('**/dashboard');
+  const page = await con.open(START_ROUTE);
+  await page.waitForURL(`**${DASHBOARD_ROUTE}`);
   await page.getByRole('button', { name: 'Refresh' }).waitFor();
   return page;
 }
@@ -76,7 +77,7 @@ describe('what the record decides', () => {
   });
 
   test('missing record parts show dashes and every button', async () => {
-    const page = await con.open('/dashboard'); // opened directly: no record yet
+    const page = await con.open(DASHBOARD_ROUTE); // opened directly: no record yet
     await page.getByRole('button', { name: 'Refresh' }).waitFor();
     assert.equal(await status(page), '—');
     assert.deepEqual(await buttons(page), ALL_BUTTONS);
@@ -254,7 +255,7 @@ describe('actions', () => {
       body: { code: 16, message: 'Registration expired' },
     });
     await page.getByRole('button', { name: 'Export Menu' }).click();
-    await page.waitForURL('**/register');
+    await page.waitForURL(`**${REGISTER_ROUTE}`);
     assert.deepEqual(await waitForToast(page, /Expired/), {
       title: 'Error',
       message: 'Expired Registration, please re-register.',

@@ -13,6 +13,12 @@ import {
   waitForConnections,
   waitForToast,
 } from '../lib/dashboard-fixture.mjs';
+import {
+  ADMIN_ROUTE,
+  DASHBOARD_ROUTE,
+  REGISTER_ROUTE,
+  START_ROUTE,
+} from '../../ui/services/routes.js';
 
 const con = consoleForFile();
 
@@ -41,7 +47,7 @@ function consoleLines(page) {
 
 describe('events', () => {
   test('ConfigChanged changes the location name in the bar at once, whatever the letter case', async () => {
-    const page = await con.open('/dashboard');
+    const page = await con.open(DASHBOARD_ROUTE);
     await waitForConnections(con.sim, 1);
     assert.equal(await location(page).innerText(), '');
 
@@ -62,8 +68,8 @@ describe('events', () => {
   });
 
   test('HistoryChanged updates the cards and keeps the rest of the record', async () => {
-    const page = await con.open('/');
-    await page.waitForURL('**/dashboard');
+    const page = await con.open(START_ROUTE);
+    await page.waitForURL(`**${DASHBOARD_ROUTE}`);
     await waitForConnections(con.sim, 1);
     const history = {
       configSync: {
@@ -103,8 +109,8 @@ describe('events', () => {
   });
 
   test('a sync job run by the Agent reaches the page through the hub', async () => {
-    const page = await con.open('/');
-    await page.waitForURL('**/dashboard');
+    const page = await con.open(START_ROUTE);
+    await page.waitForURL(`**${DASHBOARD_ROUTE}`);
     await waitForConnections(con.sim, 1);
     const { logSync } = await con.sim.control('run-job', { job: 'logSync' });
     await until(
@@ -118,28 +124,28 @@ describe('events', () => {
 
 describe('connection lifetime', () => {
   test('Home and Admin keep one connection; logout stops it; returning starts exactly one', async () => {
-    const page = await con.open('/');
-    await page.waitForURL('**/dashboard');
+    const page = await con.open(START_ROUTE);
+    await page.waitForURL(`**${DASHBOARD_ROUTE}`);
     const [first] = await waitForConnections(con.sim, 1);
 
     await page.getByRole('link', { name: 'Admin' }).click();
-    await page.waitForURL('**/dashboard/admin');
+    await page.waitForURL(`**${ADMIN_ROUTE}`);
     await page.getByRole('link', { name: 'Home' }).click();
-    await page.waitForURL('**/dashboard');
+    await page.waitForURL(`**${DASHBOARD_ROUTE}`);
     await page.getByRole('link', { name: 'Admin' }).click();
-    await page.waitForURL('**/dashboard/admin');
+    await page.waitForURL(`**${ADMIN_ROUTE}`);
     assert.deepEqual(
       (await liveConnections(con.sim)).map((c) => c.id),
       [first.id],
     );
 
     await page.getByRole('button', { name: 'Logout' }).click();
-    await page.waitForURL('**/register');
+    await page.waitForURL(`**${REGISTER_ROUTE}`);
     await waitForConnections(con.sim, 0);
 
     await page.getByLabel('Silvanode Login Code').fill('HSB-0042');
     await page.getByRole('button', { name: 'Register' }).click();
-    await page.waitForURL('**/dashboard');
+    await page.waitForURL(`**${DASHBOARD_ROUTE}`);
     const [second] = await waitForConnections(con.sim, 1);
     assert.notEqual(second.id, first.id);
     const all = await con.sim.control('hub/connections');
@@ -147,7 +153,7 @@ describe('connection lifetime', () => {
   });
 
   test('a dropped connection reconnects and events flow again; only connection-layer lines are logged', async () => {
-    const page = await con.open('/dashboard');
+    const page = await con.open(DASHBOARD_ROUTE);
     const lines = consoleLines(page);
     const [first] = await waitForConnections(con.sim, 1);
     await con.sim.control('hub/drop', {});
@@ -187,7 +193,7 @@ describe('connection lifetime', () => {
   });
 
   test('a close message with allowReconnect leads to a new connection, without it the hub stays closed', async () => {
-    const page = await con.open('/dashboard');
+    const page = await con.open(DASHBOARD_ROUTE);
     const [first] = await waitForConnections(con.sim, 1);
     await con.sim.control('hub/close', { allowReconnect: true });
     await until(
@@ -206,13 +212,13 @@ describe('connection lifetime', () => {
     assert.deepEqual(fresh, []);
     // The screens keep working.
     await page.getByRole('link', { name: 'Admin' }).click();
-    await page.waitForURL('**/dashboard/admin');
+    await page.waitForURL(`**${ADMIN_ROUTE}`);
   });
 
   for (const transport of ['ServerSentEvents', 'LongPolling']) {
     test(`events arrive over ${transport} when only it is offered`, async () => {
       await con.sim.control('hub/transports', { transports: [transport] });
-      const page = await con.open('/dashboard');
+      const page = await con.open(DASHBOARD_ROUTE);
       const [c] = await waitForConnections(con.sim, 1);
       assert.equal(c.transport, transport);
       await invoke('ConfigChanged', [record(`Over ${transport}`)]);
@@ -220,7 +226,7 @@ describe('connection lifetime', () => {
         what: `the event over ${transport}`,
       });
       // Leaving the frame ends the connection on the server too.
-      await clientNavigate(page, '/register');
+      await clientNavigate(page, REGISTER_ROUTE);
       await waitForConnections(con.sim, 0);
     });
   }
@@ -229,7 +235,7 @@ describe('connection lifetime', () => {
 describe('failures', () => {
   test('the Agent down when the frame opens gives one negotiation notification, and no retry', async () => {
     const port = await closedPort();
-    const page = await con.open('/dashboard', {
+    const page = await con.open(DASHBOARD_ROUTE, {
       baseUrl: `http://127.0.0.1:${port}/api`,
     });
     const shown = await waitForToast(page, /negotiation/);
@@ -240,12 +246,12 @@ describe('failures', () => {
     assert.equal(await toast(page).count(), 0);
     // The screens still work without the hub.
     await page.getByRole('link', { name: 'Admin' }).click();
-    await page.waitForURL('**/dashboard/admin');
+    await page.waitForURL(`**${ADMIN_ROUTE}`);
   });
 
   test('no offered transport fails the start with the client text', async () => {
     await con.sim.control('hub/transports', { transports: [] });
-    const page = await con.open('/dashboard');
+    const page = await con.open(DASHBOARD_ROUTE);
     assert.deepEqual(await waitForToast(page, /transports/), {
       title: 'Error',
       message: 'None of the transports supported by the client are supported by the server.',
@@ -254,8 +260,8 @@ describe('failures', () => {
 
   test('leaving the frame while the connection is being set up shows nothing', async () => {
     await con.sim.control('hub/silence', { silent: true, handshake: true });
-    const page = await con.open('/');
-    await page.waitForURL('**/dashboard');
+    const page = await con.open(START_ROUTE);
+    await page.waitForURL(`**${DASHBOARD_ROUTE}`);
     await until(
       async () => (await con.sim.control('hub/connections')).some((c) => c.state === 'connected'),
       {
@@ -264,7 +270,7 @@ describe('failures', () => {
     );
     await page.getByRole('link', { name: 'Admin' }).click();
     await page.getByRole('button', { name: 'Logout' }).click();
-    await page.waitForURL('**/register');
+    await page.waitForURL(`**${REGISTER_ROUTE}`);
     await until(
       async () => (await con.sim.control('hub/connections')).every((c) => c.state === 'closed'),
       {

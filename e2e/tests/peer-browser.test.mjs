@@ -7,6 +7,7 @@ import { after, afterEach, before, describe, test } from 'node:test';
 import { buildPeer, peerUnavailable, startPeer } from '../lib/agent-peer.mjs';
 import { clientNavigate, toast, until, waitForToast } from '../lib/dashboard-fixture.mjs';
 import { launchBrowser, openConsole, startBridge } from '../lib/harness.mjs';
+import { DASHBOARD_ROUTE, REGISTER_ROUTE, START_ROUTE } from '../../ui/services/routes.js';
 
 const skip = peerUnavailable() ?? false;
 const TRANSPORTS = ['WebSockets', 'ServerSentEvents', 'LongPolling'];
@@ -108,8 +109,8 @@ describe('the console against the real ASP.NET Core Agent peer', { skip }, () =>
   }
 
   test('logs in and shows the dashboard with the peer record', async () => {
-    const page = await open('/');
-    await page.waitForURL('**/dashboard');
+    const page = await open(START_ROUTE);
+    await page.waitForURL(`**${DASHBOARD_ROUTE}`);
     await until(async () => (await location(page).innerText()) === 'Harbour Street Bistro', {
       what: 'the location name in the bar',
     });
@@ -120,19 +121,19 @@ describe('the console against the real ASP.NET Core Agent peer', { skip }, () =>
     test(`over ${transport} alone: connects, and ConfigChanged and HistoryChanged reach the page`, async () => {
       await peer.restart({ transports: [transport] });
       const known = new Set((await peer.connections()).map((c) => c.id));
-      const page = await open('/dashboard');
+      const page = await open(DASHBOARD_ROUTE);
       const connection = await newConnection(peer, known);
       assert.equal(connection.transport, transport);
       await eventsReach(page, peer, transport);
       // Leaving the frame stops the connection, which ends it on the server too.
-      await clientNavigate(page, '/register');
+      await clientNavigate(page, REGISTER_ROUTE);
       await until(async () => (await live(peer)).length === 0, { what: 'the connection to end' });
     });
   }
 
   test('a restarted peer: the hub reconnects at the second attempt, 2 s on, and events flow again', async (t) => {
     await peer.restart({ transports: TRANSPORTS });
-    const page = await open('/dashboard');
+    const page = await open(DASHBOARD_ROUTE);
     const first = await newConnection(peer);
     assert.equal(first.transport, 'WebSockets');
     const downMs = 300;
@@ -153,8 +154,8 @@ describe('the console against the real ASP.NET Core Agent peer', { skip }, () =>
   test('a peer whose CORS policy leaves out the console origin: the negotiation failure is shown', async (t) => {
     const strict = await startPeer({ origins: ['http://127.0.0.1:1'] });
     try {
-      const page = await open('/', strict.baseUrl);
-      await page.waitForURL('**/dashboard');
+      const page = await open(START_ROUTE, strict.baseUrl);
+      await page.waitForURL(`**${DASHBOARD_ROUTE}`);
       const shown = await waitForToast(page, /negotiation/);
       t.diagnostic(shown.message);
       assert.equal(shown.title, 'Error');

@@ -9,6 +9,7 @@ import {
   until,
   waitForToast,
 } from '../lib/dashboard-fixture.mjs';
+import { DASHBOARD_ROUTE, REGISTER_ROUTE, START_ROUTE } from '../../ui/services/routes.js';
 
 const con = consoleForFile({ simArgs: ['--unregistered'] });
 
@@ -17,7 +18,7 @@ const registerButton = (page) => page.getByRole('button', { name: 'Register', ex
 const count = async (agentPath) => (await requestsTo(con.sim, agentPath)).length;
 
 async function openRegister() {
-  const page = await con.open('/register');
+  const page = await con.open(REGISTER_ROUTE);
   await registerButton(page).waitFor();
   return page;
 }
@@ -52,7 +53,7 @@ describe('registering', () => {
     const page = await openRegister();
     await codeField(page).fill(" Ab 1/2!'é ");
     await registerButton(page).click();
-    await page.waitForURL('**/dashboard');
+    await page.waitForURL(`**${DASHBOARD_ROUTE}`);
     const [registered] = await requestsTo(
       con.sim,
       '/api/actions/register/%20Ab%201%2F2%21%27%C3%A9%20',
@@ -81,7 +82,7 @@ describe('registering', () => {
     assert.equal(shown.title, 'Error');
     assert.equal(await codeField(page).inputValue(), 'BAD-CODE 7');
     assert.equal(await count('/api/actions/login'), 0);
-    assert.equal(new URL(page.url()).pathname, '/register');
+    assert.equal(new URL(page.url()).pathname, REGISTER_ROUTE);
     await page.locator('.spinner').waitFor({ state: 'hidden' });
   });
 
@@ -98,17 +99,17 @@ describe('registering', () => {
       title: 'Error',
       message: 'Login refused',
     });
-    assert.equal(new URL(page.url()).pathname, '/register');
+    assert.equal(new URL(page.url()).pathname, REGISTER_ROUTE);
     await page.locator('.spinner').waitFor({ state: 'hidden' });
-    await clientNavigate(page, '/dashboard');
+    await clientNavigate(page, DASHBOARD_ROUTE);
     assert.equal(await page.getByTestId('sync-status').innerText(), '—');
     assert.equal(await page.getByTestId('location-name').innerText(), '');
   });
 
   test('an expired registration answer keeps the operator here, on the same history entry', async () => {
     // Unregistered, the start screen's login fails and moves here: "/" is the entry before.
-    const page = await con.open('/');
-    await page.waitForURL('**/register');
+    const page = await con.open(START_ROUTE);
+    await page.waitForURL(`**${REGISTER_ROUTE}`);
     await registerButton(page).waitFor();
     const entries = await page.evaluate(() => history.length);
     await con.sim.control('next', {
@@ -123,14 +124,14 @@ describe('registering', () => {
       message: 'Expired Registration, please re-register.',
     });
     await page.waitForTimeout(300); // the move to this same route settles
-    assert.equal(new URL(page.url()).pathname, '/register');
+    assert.equal(new URL(page.url()).pathname, REGISTER_ROUTE);
     assert.equal(await codeField(page).inputValue(), 'X');
     assert.equal(await page.evaluate(() => history.length), entries);
 
     // Back leaves the screen; the start screen's next login waits so that it stays there.
     await con.sim.control('next', { path: 'actions/login', delayMs: 3000, status: 500 });
     await page.goBack();
-    await page.waitForURL((url) => url.pathname === '/', { timeout: 2000 });
+    await page.waitForURL((url) => url.pathname === START_ROUTE, { timeout: 2000 });
   });
 
   test('Enter in the field sends nothing', async () => {
@@ -138,7 +139,7 @@ describe('registering', () => {
     await codeField(page).fill('HSB-0042');
     await codeField(page).press('Enter');
     await registerButton(page).click();
-    await page.waitForURL('**/dashboard');
+    await page.waitForURL(`**${DASHBOARD_ROUTE}`);
     assert.equal(await count('/api/actions/register/HSB-0042'), 1);
   });
 
@@ -158,7 +159,7 @@ describe('registering', () => {
       what: 'two logins',
     });
     assert.equal(await count('/api/actions/register/TWICE'), 2);
-    await page.waitForURL('**/dashboard');
+    await page.waitForURL(`**${DASHBOARD_ROUTE}`);
     assert.equal(await toast(page).count(), 0);
   });
 });

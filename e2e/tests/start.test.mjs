@@ -11,6 +11,7 @@ import {
   until,
   waitForToast,
 } from '../lib/dashboard-fixture.mjs';
+import { DASHBOARD_ROUTE, REGISTER_ROUTE, START_ROUTE } from '../../ui/services/routes.js';
 
 const con = consoleForFile();
 
@@ -70,8 +71,8 @@ async function waitForFailedState(page) {
 
 describe('automatic login', () => {
   test('a record opens the dashboard without showing a button, and the record is there', async () => {
-    const page = await open('/');
-    await page.waitForURL('**/dashboard');
+    const page = await open(START_ROUTE);
+    await page.waitForURL(`**${DASHBOARD_ROUTE}`);
     await page.getByText('Harbour Street Bistro').first().waitFor();
     assert.deepEqual(
       (await seen(page)).buttons.filter((b) => ['Retry', 'Register'].includes(b)),
@@ -85,8 +86,8 @@ describe('automatic login', () => {
 
   test('an empty success body still opens the dashboard', async () => {
     await con.sim.control('next', { path: 'actions/login', status: 200, empty: true });
-    const page = await open('/');
-    await page.waitForURL('**/dashboard');
+    const page = await open(START_ROUTE);
+    await page.waitForURL(`**${DASHBOARD_ROUTE}`);
     assert.deepEqual((await seen(page)).toasts, []);
   });
 
@@ -96,8 +97,8 @@ describe('automatic login', () => {
       status: 500,
       body: { code: 7, message: 'Store database is locked' },
     });
-    const page = await open('/');
-    await page.waitForURL('**/register');
+    const page = await open(START_ROUTE);
+    await page.waitForURL(`**${REGISTER_ROUTE}`);
     const shown = await waitForToast(page, /Store database is locked/);
     assert.equal(shown.title, 'Error');
     assert.deepEqual((await seen(page)).toasts, ['Store database is locked']);
@@ -105,12 +106,12 @@ describe('automatic login', () => {
 
   test('an expired registration shows the expired text once and moves to registration', async () => {
     await con.sim.control('expire', {});
-    const page = await open('/');
-    await page.waitForURL('**/register');
+    const page = await open(START_ROUTE);
+    await page.waitForURL(`**${REGISTER_ROUTE}`);
     await waitForToast(page, /Expired Registration/);
     // Both the helper and the start screen start a move; the page must settle on one screen.
     await page.waitForTimeout(300);
-    assert.equal(new URL(page.url()).pathname, '/register');
+    assert.equal(new URL(page.url()).pathname, REGISTER_ROUTE);
     assert.deepEqual((await seen(page)).toasts, ['Expired Registration, please re-register.']);
   });
 
@@ -120,11 +121,11 @@ describe('automatic login', () => {
       rawBody: '<html><body>Another server</body></html>',
       contentType: 'text/html',
     });
-    const page = await open('/');
+    const page = await open(START_ROUTE);
     const shown = await waitForToast(page, /^Error: Failed to parse response/);
     assert.equal(shown.title, 'Error');
     await waitForFailedState(page);
-    assert.equal(new URL(page.url()).pathname, '/');
+    assert.equal(new URL(page.url()).pathname, START_ROUTE);
   });
 
   test('a message taller than the window scrolls inside a toast that stays in the window', async () => {
@@ -134,7 +135,7 @@ describe('automatic login', () => {
       rawBody: `<html><body>\n${lines}\n</body></html>`,
       contentType: 'text/html',
     });
-    const page = await open('/');
+    const page = await open(START_ROUTE);
     await page.setViewportSize({ width: 800, height: 600 });
     await waitForToast(page, /^Error: Failed to parse response/);
     await waitForFailedState(page);
@@ -159,7 +160,7 @@ describe('automatic login', () => {
 
 describe('the service stopped', () => {
   test('a red "Error" toast with the host text hides after 5 s; the buttons stay; Retry tries again', async () => {
-    const page = await open('/', { baseUrl: await stoppedServiceUrl() });
+    const page = await open(START_ROUTE, { baseUrl: await stoppedServiceUrl() });
     const shown = await waitForToast(page, /^Network Error: /);
     const appeared = Date.now();
     assert.equal(shown.title, 'Error');
@@ -178,7 +179,7 @@ describe('the service stopped', () => {
   });
 
   test('a click hides the toast at once', async () => {
-    const page = await open('/', { baseUrl: await stoppedServiceUrl() });
+    const page = await open(START_ROUTE, { baseUrl: await stoppedServiceUrl() });
     await waitForToast(page, /^Network Error: /);
     const clicked = Date.now();
     await toast(page).click();
@@ -188,7 +189,7 @@ describe('the service stopped', () => {
   });
 
   test('a new address in the switcher takes the next login there', async () => {
-    const page = await open('/', { baseUrl: await stoppedServiceUrl() });
+    const page = await open(START_ROUTE, { baseUrl: await stoppedServiceUrl() });
     await waitForFailedState(page);
     await button(page, 'Change Host Url').click();
     const field = page.getByLabel('Agent service URL');
@@ -200,12 +201,12 @@ describe('the service stopped', () => {
     assert.equal(await page.evaluate(() => localStorage.getItem('baseUrl')), con.sim.baseUrl);
 
     await button(page, 'Retry').click();
-    await page.waitForURL('**/dashboard');
+    await page.waitForURL(`**${DASHBOARD_ROUTE}`);
     assert.equal((await requestsTo(con.sim, '/api/actions/login')).length, 1);
   });
 
   test('Register moves on; going back fades the start screen in, which opened without a fade', async () => {
-    const page = await open('/', { baseUrl: await stoppedServiceUrl() });
+    const page = await open(START_ROUTE, { baseUrl: await stoppedServiceUrl() });
     await waitForFailedState(page);
     const fades = async () =>
       (await seen(page)).animations.filter(
@@ -214,9 +215,9 @@ describe('the service stopped', () => {
     assert.deepEqual(await fades(), []);
 
     await button(page, 'Register').click();
-    await page.waitForURL('**/register');
+    await page.waitForURL(`**${REGISTER_ROUTE}`);
     await page.goBack();
-    await page.waitForURL((url) => url.pathname === '/');
+    await page.waitForURL((url) => url.pathname === START_ROUTE);
     await until(async () => (await fades()).length === 1, { what: 'the start screen fade' });
   });
 });
@@ -238,7 +239,7 @@ describe('routes', () => {
   });
 
   test('a screen whose code cannot be loaded shows 500 "Internal Error" and logs it', async () => {
-    const page = await open('/', { baseUrl: await stoppedServiceUrl() });
+    const page = await open(START_ROUTE, { baseUrl: await stoppedServiceUrl() });
     await waitForFailedState(page);
     const logged = [];
     page.on('console', (m) => m.type() === 'error' && logged.push(m.text()));

@@ -12,8 +12,9 @@ import { requestsTo, waitForConnections } from '../lib/dashboard-fixture.mjs';
 import { fakeOpener } from '../lib/fake-opener.mjs';
 import { startSimulator } from '../lib/harness.mjs';
 import { pointWindowAt, startDriver, waitFor } from '../lib/webdriver.mjs';
+import { ADMIN_ROUTE, DASHBOARD_ROUTE } from '../../ui/services/routes.js';
+import { LOG_FOLDER } from '../../ui/services/logFolder.js';
 
-const LOG_FOLDER = 'C:\\ProgramData\\Silvanode\\logs';
 // A fresh window on a busy machine takes a while to log in and draw.
 const WINDOW_START_MS = 30000;
 
@@ -112,13 +113,13 @@ describe('the console in its window, against the Agent simulator', () => {
   });
 
   test('logs in by itself and shows the dashboard with the location name in the bar', async () => {
-    await waitForRoute(session, '/dashboard', { timeoutMs: WINDOW_START_MS });
+    await waitForRoute(session, DASHBOARD_ROUTE, { timeoutMs: WINDOW_START_MS });
     await waitForBar(session, 'Window Street Diner');
     assert.ok((await requestsTo(sim, '/api/actions/login')).length >= 1, 'no login reached');
   });
 
   test('"Admin" shows the service address and the configuration as readable keys', async () => {
-    await follow(session, 'Admin', '/dashboard/admin');
+    await follow(session, 'Admin', ADMIN_ROUTE);
     const lines = await waitFor(
       async () => {
         const shown = await configLines(session);
@@ -154,7 +155,7 @@ describe('the console in its window, against the Agent simulator', () => {
   test('"Open Logs" does not hand the Windows log folder to the Linux desktop', async () => {
     // The folder is a Windows path: here it is no absolute folder path, so
     // the host refuses it rather than have the desktop guess at it.
-    await follow(session, 'Home', '/dashboard');
+    await follow(session, 'Home', DASHBOARD_ROUTE);
     await press(session, 'Open Logs');
     await waitFor(
       () =>
@@ -186,7 +187,7 @@ describe('the console in its window, against the Agent simulator', () => {
   test('a base URL changed in the host URL switcher is kept across a restart', async () => {
     otherSim = await startSimulator();
     await renameLocation(otherSim, 'Second Agent Kitchen');
-    await follow(session, 'Admin', '/dashboard/admin');
+    await follow(session, 'Admin', ADMIN_ROUTE);
     await press(session, 'Change Host Url');
     const field = await element(
       session,
@@ -212,7 +213,7 @@ describe('the console in its window, against the Agent simulator', () => {
       otherSim.baseUrl,
     );
     // The new run logs in at the kept address, and its hub follows it.
-    await waitForRoute(session, '/dashboard', { timeoutMs: WINDOW_START_MS });
+    await waitForRoute(session, DASHBOARD_ROUTE, { timeoutMs: WINDOW_START_MS });
     await waitForBar(session, 'Second Agent Kitchen');
     await waitForConnections(otherSim, 1);
     assert.ok((await requestsTo(otherSim, '/api/actions/login')).length >= 1);

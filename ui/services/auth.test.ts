@@ -18,6 +18,7 @@ import {
 } from './auth';
 import { baseUrlService, DEFAULT_BASE_URL } from './baseUrlService';
 import { notificationService } from './notificationService';
+import { DASHBOARD_ROUTE, REGISTER_ROUTE } from './routes';
 
 function answer(status: number, data: string) {
   httpRequest.mockResolvedValueOnce({ url: 'u', status, headers: {}, rawHeaders: {}, data });
@@ -178,8 +179,8 @@ describe('apiRequest', () => {
   });
 
   it.each([
-    ['another screen', '/dashboard', false],
-    ['the registration screen itself', '/register', true],
+    ['another screen', DASHBOARD_ROUTE, false],
+    ['the registration screen itself', REGISTER_ROUTE, true],
   ])(
     'code 16 on %s shows the expired text, not its message, and moves to /register',
     async (_, shownPath, replaceState) => {
@@ -188,7 +189,7 @@ describe('apiRequest', () => {
       expect(await apiRequest('actions/login')).toBeNull();
       expect(shown).toEqual([EXPIRED_REGISTRATION_TEXT]);
       expect(goto).toHaveBeenCalledTimes(1);
-      expect(goto).toHaveBeenCalledWith('/register', { replaceState });
+      expect(goto).toHaveBeenCalledWith(REGISTER_ROUTE, { replaceState });
       vi.unstubAllGlobals();
     },
   );

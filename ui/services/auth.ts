@@ -5,6 +5,7 @@ import { EXPIRED_REGISTRATION_CODE } from './agent';
 import { baseUrlService } from './baseUrlService';
 import { httpRequest } from './http';
 import { notificationService } from './notificationService';
+import { REGISTER_ROUTE } from './routes';
 import { statusText } from './statusText';
 
 export { invokeCommand } from './host';
@@ -19,7 +20,6 @@ export interface RequestOptions {
 
 export const INTERNAL_ERROR_TEXT = 'Internal Error Occured. Check Logs.';
 export const EXPIRED_REGISTRATION_TEXT = 'Expired Registration, please re-register.';
-export const REGISTER_ROUTE = '/register';
 // The host asks for the body as text; the interface parses it itself.
 const RESPONSE_AS_TEXT = 2;
 

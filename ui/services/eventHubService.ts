@@ -6,7 +6,8 @@
 import { HubConnectionBuilder, LogLevel, type ILogger } from '@microsoft/signalr';
 import { agentHub, type DashboardInfo, type SyncHistory } from './agent';
 import { requestUrl } from './auth';
-import { baseUrlService, dashboardService, type DashboardService } from './baseUrlService';
+import { baseUrlService } from './baseUrlService';
+import { dashboardService, type DashboardService } from './dashboardService';
 import { lazy } from './lazy';
 import { notificationService, type NotificationService } from './notificationService';
 

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FACILITY_COMMAND, HOST_UNAVAILABLE_TEXT, invokeCommand, invokeFacility } from './host';
+import { LOG_FOLDER } from './logFolder';
 
 type Replies = Record<string, ((value: unknown) => void) | undefined>;
 const page = globalThis as typeof globalThis & Replies & { chrome?: unknown };
@@ -34,13 +35,13 @@ function isUint32(n: unknown): boolean {
 describe('invokeCommand', () => {
   it('posts the arguments beside cmd and two distinct handles, and fulfils with the value', async () => {
     const call = invokeCommand<null>('open_directory', {
-      path: 'C:\\ProgramData\\Silvanode\\logs',
+      path: LOG_FOLDER,
     });
     expect(posted).toHaveLength(1);
     const message = posted[0];
     expect(message).toEqual({
       cmd: 'open_directory',
-      path: 'C:\\ProgramData\\Silvanode\\logs',
+      path: LOG_FOLDER,
       callback: message.callback,
       error: message.error,
     });
