@@ -57,8 +57,9 @@ struct Console {
         all_succeeded = all_succeeded && script.find(success) != std::string::npos;
       });
     }
-    while (answered < messages.size())
+    while (answered < messages.size()) {
       g_main_context_iteration(nullptr, TRUE);
+    }
     return all_succeeded;
   }
 };
@@ -92,8 +93,9 @@ void BM_ChannelHttpRequest(benchmark::State& state) {
   std::string reply;
   console->channel.handle(facility_message(0, "Http", R"({"cmd":"createClient"})"),
                           [&](const std::string& script) { reply = script; });
-  while (reply.empty())
+  while (reply.empty()) {
     g_main_context_iteration(nullptr, TRUE);
+  }
   const auto open = reply.find("){f(");
   if (open == std::string::npos) {
     state.SkipWithError(("no client: " + reply).c_str());
@@ -104,8 +106,9 @@ void BM_ChannelHttpRequest(benchmark::State& state) {
                               R"(,"options":{"method":"GET","url":")" +
                               server->url("/api/dashboard") + R"(","responseType":2}})";
   std::vector<std::string> batch;
-  for (std::int64_t i = 0; i < state.range(0); ++i)
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
     batch.push_back(facility_message(static_cast<std::size_t>(i), "Http", request));
+  }
   run(state, batch);
 }
 BENCHMARK(BM_ChannelHttpRequest)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -62,11 +62,13 @@ bool numbers(const char* text, int count, int minimum, int* out) {
   for (int i = 0; i < count; ++i) {
     char* end = nullptr;
     const long n = std::strtol(text, &end, 10);
-    if (end == text || n < minimum || n > 100000)
+    if (end == text || n < minimum || n > 100000) {
       return false;
+    }
     out[i] = static_cast<int>(n);
-    if (i + 1 < count && *end != ',')
+    if (i + 1 < count && *end != ',') {
       return false;
+    }
     text = end + (i + 1 < count ? 1 : 0);
   }
   return *text == '\0';
@@ -110,8 +112,9 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
     error = "--region X,Y,W,H is required";
     return std::nullopt;
   }
-  for (++i; i < argc; ++i)
+  for (++i; i < argc; ++i) {
     o.command.push_back(argv[i]);
+  }
   if (o.command.empty()) {
     error = "no program given after --";
     return std::nullopt;
@@ -136,8 +139,9 @@ pid_t start(const Options& o) {
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(o.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) {
       _exit(126);
+    }
     execvp(o.command[0], o.command.data());
     _exit(127);
   }
@@ -151,11 +155,13 @@ std::optional<long> window_pid(Display* display, Window window, Atom net_wm_pid)
   unsigned char* data = nullptr;
   if (XGetWindowProperty(display, window, net_wm_pid, 0, 1, False, XA_CARDINAL, &type, &format,
                          &count, &after, &data) != Success ||
-      data == nullptr)
+      data == nullptr) {
     return std::nullopt;
+  }
   std::optional<long> pid;
-  if (type == XA_CARDINAL && format == 32 && count == 1)
+  if (type == XA_CARDINAL && format == 32 && count == 1) {
     pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+  }
   XFree(data);
   return pid;
 }
@@ -165,17 +171,20 @@ Window find_window(Display* display, pid_t pid, Atom net_wm_pid) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
   Window found = None;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
     return None;
+  }
   for (unsigned int i = 0; i < count && found == None; ++i) {
     XWindowAttributes attributes{};
     if (window_pid(display, children[i], net_wm_pid) == pid &&
         XGetWindowAttributes(display, children[i], &attributes) &&
-        attributes.map_state == IsViewable)
+        attributes.map_state == IsViewable) {
       found = children[i];
+    }
   }
-  if (children != nullptr)
+  if (children != nullptr) {
     XFree(children);
+  }
   return found;
 }
 
@@ -197,8 +206,9 @@ Reading read_region(Display* display, Window window, const Options& o) {
   const Region& r = o.region;
   XImage* image = XGetImage(display, window, r.x, r.y, static_cast<unsigned>(r.width),
                             static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
-  if (image == nullptr)
+  if (image == nullptr) {
     return {};
+  }
   const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
   long light = 0, background = 0;
   for (int y = 0; y < r.height; ++y) {
@@ -223,8 +233,9 @@ Reading read_region(Display* display, Window window, const Options& o) {
 void stop(pid_t pid) {
   kill(pid, SIGTERM);
   for (int i = 0; i < 500; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid)
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
       return;
+    }
     usleep(10000);
   }
   kill(pid, SIGKILL);
@@ -236,18 +247,21 @@ void stop(pid_t pid) {
 int main(int argc, char** argv) {
   std::string error;
   const auto options = parse(argc, argv, error);
-  if (!options)
+  if (!options) {
     return fail(error);
+  }
   Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr)
+  if (display == nullptr) {
     return fail("cannot open the X display");
+  }
   XSetErrorHandler(&ignore_x_error);
   const Atom net_wm_pid = XInternAtom(display, "_NET_WM_PID", False);
 
   const double started = now_ms();
   const pid_t pid = start(*options);
-  if (pid < 0)
+  if (pid < 0) {
     return fail(std::string("cannot start the program: ") + std::strerror(errno));
+  }
 
   Window window = None;
   bool background_seen = false;
@@ -268,8 +282,9 @@ int main(int argc, char** argv) {
     }
     if (window == None) {
       window = find_window(display, pid, net_wm_pid);
-      if (window != None)
+      if (window != None) {
         std::printf("window-ms %.1f\n", elapsed);
+      }
     }
     const Reading reading = window != None ? read_region(display, window, *options) : Reading{};
     if (reading.background && !background_seen) {
@@ -278,11 +293,13 @@ int main(int argc, char** argv) {
     }
     if (reading.text) {
       std::printf("first-paint-ms %.1f\n", elapsed);
-      if (options->leave_running)
+      if (options->leave_running) {
         std::printf("pid %ld\n", static_cast<long>(pid));
+      }
       std::fflush(stdout);
-      if (!options->leave_running)
+      if (!options->leave_running) {
         stop(pid);
+      }
       XCloseDisplay(display);
       return 0;
     }

@@ -14,8 +14,9 @@ int main() {
   std::set<const std::uint8_t*> seen;
   std::size_t compressed = 0, decompressed = 0;
   for (const AssetEntry& entry : table) {
-    if (!seen.insert(entry.data).second)
+    if (!seen.insert(entry.data).second) {
       continue;
+    }
     const auto bytes = brotli_decompress(entry.data, entry.size, entry.decoded_size);
     if (!bytes) {
       std::fprintf(stderr, "asset-sizes: %.*s does not decompress\n",

@@ -17,22 +17,26 @@ struct Found {
 
 std::optional<Found> lookup(const EmbeddedAssetTable& table, std::string key) {
   auto body = table.get(key);
-  if (!body)
+  if (!body) {
     return std::nullopt;
+  }
   return Found{std::move(key), std::move(*body)};
 }
 
 std::optional<Found> find_asset(const EmbeddedAssetTable& table, const std::string& path,
                                 std::ostream& diagnostics) {
-  if (auto found = lookup(table, asset_key(path)))
+  if (auto found = lookup(table, asset_key(path))) {
     return found;
+  }
   // The path comes from the request: its control characters are written out.
   const std::string shown = escape_controls(path);
   diagnostics << "Asset `" << shown << "` not found; fallback to " << shown << ".html\n";
-  if (auto found = lookup(table, asset_key(path + ".html")))
+  if (auto found = lookup(table, asset_key(path + ".html"))) {
     return found;
-  if (auto found = lookup(table, asset_key(path + "/index.html")))
+  }
+  if (auto found = lookup(table, asset_key(path + "/index.html"))) {
     return found;
+  }
   return lookup(table, "/index.html");
 }
 
@@ -42,8 +46,9 @@ Result<AssetResponse> serve_asset(const EmbeddedAssetTable& table, std::string_v
                                   std::string_view origin, std::ostream& diagnostics) {
   const std::string path = requested_path(url, origin);
   auto found = find_asset(table, path, diagnostics);
-  if (!found)
+  if (!found) {
     return Error{"asset not found: " + path};
+  }
 
   AssetResponse response;
   response.body = std::move(found->body);

@@ -13,13 +13,16 @@ std::string requested_path(std::string_view url, std::string_view origin) {
     const auto path_start = url.find('/', scheme_end + 3);
     url.remove_prefix(path_start == std::string_view::npos ? url.size() : path_start);
   }
-  if (url.ends_with('/'))
+  if (url.ends_with('/')) {
     url.remove_suffix(1);
+  }
   std::string path = replace_invalid_utf8(percent_decode(url));
-  if (path.empty())
+  if (path.empty()) {
     return "index.html";
-  if (path.front() == '/')
+  }
+  if (path.front() == '/') {
     path.erase(0, 1);
+  }
   return path;
 }
 

@@ -14,16 +14,18 @@ const AssetEntry* EmbeddedAssetTable::find(std::string_view key) const {
 
 std::optional<std::vector<std::uint8_t>> EmbeddedAssetTable::get(std::string_view key) const {
   const AssetEntry* entry = find(key);
-  if (entry == nullptr)
+  if (entry == nullptr) {
     return std::nullopt;
+  }
   return brotli_decompress(entry->data, entry->size, entry->decoded_size);
 }
 
 std::optional<std::vector<std::uint8_t>>
 brotli_decompress(const std::uint8_t* data, std::size_t size, std::size_t decoded_size) {
   BrotliDecoderState* decoder = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
-  if (decoder == nullptr)
+  if (decoder == nullptr) {
     return std::nullopt;
+  }
   std::vector<std::uint8_t> out(decoded_size);
   const std::uint8_t* next_in = data;
   std::size_t avail_in = size;
@@ -42,12 +44,14 @@ brotli_decompress(const std::uint8_t* data, std::size_t size, std::size_t decode
     std::size_t spare_avail = 1;
     result = BrotliDecoderDecompressStream(decoder, &avail_in, &next_in, &spare_avail, &spare_out,
                                            nullptr);
-    if (spare_avail != 1)
+    if (spare_avail != 1) {
       result = BROTLI_DECODER_RESULT_ERROR;
+    }
   }
   BrotliDecoderDestroyInstance(decoder);
-  if (result != BROTLI_DECODER_RESULT_SUCCESS || avail_in != 0 || avail_out != 0)
+  if (result != BROTLI_DECODER_RESULT_SUCCESS || avail_in != 0 || avail_out != 0) {
     return std::nullopt;
+  }
   return out;
 }
 

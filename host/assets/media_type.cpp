@@ -42,13 +42,16 @@ constexpr std::array kSignatures{
 };
 
 bool matches(const Signature& s, std::span<const std::uint8_t> body) {
-  if (body.size() < s.offset + s.bytes.size())
+  if (body.size() < s.offset + s.bytes.size()) {
     return false;
+  }
   for (std::size_t i = 0; i < s.bytes.size(); ++i) {
-    if (!s.mask.empty() && s.mask[i] == '?')
+    if (!s.mask.empty() && s.mask[i] == '?') {
       continue;
-    if (body[s.offset + i] != static_cast<std::uint8_t>(s.bytes[i]))
+    }
+    if (body[s.offset + i] != static_cast<std::uint8_t>(s.bytes[i])) {
       return false;
+    }
   }
   return true;
 }
@@ -61,17 +64,22 @@ char lower(std::uint8_t c) {
 // case-insensitive, must be followed by a space or ">".
 std::optional<std::string_view> sniff_markup(std::span<const std::uint8_t> body) {
   std::size_t i = 0;
-  if (body.size() >= 3 && body[0] == 0xEF && body[1] == 0xBB && body[2] == 0xBF)
+  if (body.size() >= 3 && body[0] == 0xEF && body[1] == 0xBB && body[2] == 0xBF) {
     i = 3;
+  }
   while (i < body.size() && (body[i] == ' ' || body[i] == '\t' || body[i] == '\n' ||
-                             body[i] == '\r' || body[i] == '\f'))
+                             body[i] == '\r' || body[i] == '\f')) {
     ++i;
+  }
   const auto starts_with = [&](std::string_view tag) {
-    if (body.size() - i < tag.size())
+    if (body.size() - i < tag.size()) {
       return false;
-    for (std::size_t k = 0; k < tag.size(); ++k)
-      if (lower(body[i + k]) != tag[k])
+    }
+    for (std::size_t k = 0; k < tag.size(); ++k) {
+      if (lower(body[i + k]) != tag[k]) {
         return false;
+      }
+    }
     return true;
   };
   const auto tag_ends = [&](std::size_t at) {
@@ -80,22 +88,28 @@ std::optional<std::string_view> sniff_markup(std::span<const std::uint8_t> body)
   static constexpr std::string_view kHtmlTags[] = {
       "<!doctype html", "<html", "<head",  "<script", "<iframe", "<h1",   "<div", "<font",
       "<table",         "<a",    "<style", "<title",  "<b",      "<body", "<br",  "<p"};
-  for (auto tag : kHtmlTags)
-    if (starts_with(tag) && tag_ends(i + tag.size()))
+  for (auto tag : kHtmlTags) {
+    if (starts_with(tag) && tag_ends(i + tag.size())) {
       return "text/html";
-  if (starts_with("<!--"))
+    }
+  }
+  if (starts_with("<!--")) {
     return "text/html";
-  if (starts_with("<?xml"))
+  }
+  if (starts_with("<?xml")) {
     return "text/xml";
+  }
   return std::nullopt;
 }
 
 } // namespace
 
 std::optional<std::string_view> sniff_media_type(std::span<const std::uint8_t> body) {
-  for (const auto& s : kSignatures)
-    if (matches(s, body))
+  for (const auto& s : kSignatures) {
+    if (matches(s, body)) {
       return s.type;
+    }
+  }
   return sniff_markup(body);
 }
 
@@ -116,17 +130,21 @@ std::string_view media_type_by_extension(std::string_view path) {
       {"svg", "image/svg+xml"},
       {"mp4", "video/mp4"},
   };
-  for (const auto& [extension, type] : kTypes)
-    if (ext == extension)
+  for (const auto& [extension, type] : kTypes) {
+    if (ext == extension) {
       return type;
+    }
+  }
   return "text/html";
 }
 
 std::string_view media_type_for(std::string_view requested_path,
                                 std::span<const std::uint8_t> body) {
-  if (!requested_path.ends_with(".svg"))
-    if (const auto sniffed = sniff_media_type(body); sniffed && *sniffed != "text/plain")
+  if (!requested_path.ends_with(".svg")) {
+    if (const auto sniffed = sniff_media_type(body); sniffed && *sniffed != "text/plain") {
       return *sniffed;
+    }
+  }
   return media_type_by_extension(requested_path);
 }
 

@@ -19,13 +19,15 @@ constexpr const char* kInvalidPort = "invalid port number";
 class EncodeSet {
 public:
   constexpr EncodeSet(std::string_view extra) {
-    for (char c : extra)
+    for (char c : extra) {
       bits_[static_cast<unsigned char>(c)] = true;
+    }
   }
   constexpr EncodeSet with(std::string_view extra) const {
     EncodeSet s = *this;
-    for (char c : extra)
+    for (char c : extra) {
       s.bits_[static_cast<unsigned char>(c)] = true;
+    }
     return s;
   }
   constexpr bool contains(unsigned char c) const { return c < 0x20 || c >= 0x7F || bits_[c]; }
@@ -54,12 +56,15 @@ void encode_into(std::string& out, std::string_view s, const EncodeSet& set) {
 }
 
 std::optional<int> default_port(std::string_view scheme) {
-  if (scheme == "http" || scheme == "ws")
+  if (scheme == "http" || scheme == "ws") {
     return 80;
-  if (scheme == "https" || scheme == "wss")
+  }
+  if (scheme == "https" || scheme == "wss") {
     return 443;
-  if (scheme == "ftp")
+  }
+  if (scheme == "ftp") {
     return 21;
+  }
   return std::nullopt;
 }
 
@@ -76,11 +81,14 @@ char lower(char c) {
 }
 
 bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
+  if (a.size() != b.size()) {
     return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i]))
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) {
       return false;
+    }
+  }
   return true;
 }
 
@@ -95,14 +103,18 @@ bool is_double_dot(std::string_view s) {
 // Leading/trailing C0 controls and spaces are dropped; tabs and line breaks
 // are removed everywhere. Invalid UTF-8 becomes U+FFFD first.
 std::string clean_input(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20)
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) {
     text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
+  }
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) {
     text.remove_suffix(1);
+  }
   std::string out;
-  for (char c : replace_invalid_utf8(text))
-    if (c != '\t' && c != '\n' && c != '\r')
+  for (char c : replace_invalid_utf8(text)) {
+    if (c != '\t' && c != '\n' && c != '\r') {
       out += c;
+    }
+  }
   return out;
 }
 
@@ -129,46 +141,53 @@ std::optional<Error> parse_authority(Parsed& url, std::string_view& rest, bool s
     const std::string_view userinfo = authority.substr(0, at);
     const std::size_t colon = userinfo.find(':');
     encode_into(url.username, userinfo.substr(0, colon), kUserinfoSet);
-    if (colon != std::string_view::npos)
+    if (colon != std::string_view::npos) {
       encode_into(url.password, userinfo.substr(colon + 1), kUserinfoSet);
+    }
     authority.remove_prefix(at + 1);
-    if (authority.empty())
+    if (authority.empty()) {
       return Error{kEmptyHost};
+    }
   }
 
   std::size_t colon = std::string_view::npos;
   bool in_brackets = false;
   for (std::size_t i = 0; i < authority.size(); ++i) {
-    if (authority[i] == '[')
+    if (authority[i] == '[') {
       in_brackets = true;
-    else if (authority[i] == ']')
+    } else if (authority[i] == ']') {
       in_brackets = false;
-    else if (authority[i] == ':' && !in_brackets) {
+    } else if (authority[i] == ':' && !in_brackets) {
       colon = i;
       break;
     }
   }
   const std::string_view host_text = authority.substr(0, colon);
-  if (host_text.empty() && (special || colon != std::string_view::npos))
+  if (host_text.empty() && (special || colon != std::string_view::npos)) {
     return Error{kEmptyHost};
+  }
   auto host = special ? parse_special_host(host_text) : parse_opaque_host(host_text);
-  if (!host)
+  if (!host) {
     return Error{host.error()};
+  }
   url.host = std::move(host.value());
 
   if (colon != std::string_view::npos) {
     const std::string_view digits = authority.substr(colon + 1);
-    if (digits.find_first_not_of("0123456789") != std::string_view::npos)
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) {
       return Error{kInvalidPort};
+    }
     if (!digits.empty()) {
       long port = 0;
       for (char c : digits) {
         port = port * 10 + (c - '0');
-        if (port > 65535)
+        if (port > 65535) {
           return Error{kInvalidPort};
+        }
       }
-      if (default_port(url.scheme) != static_cast<int>(port))
+      if (default_port(url.scheme) != static_cast<int>(port)) {
         url.port = static_cast<int>(port);
+      }
     }
   }
   return std::nullopt;
@@ -183,20 +202,24 @@ void parse_path(Parsed& url, std::string_view path, bool special) {
     const bool last = end == std::string_view::npos;
     const std::string_view segment = path.substr(0, end);
     if (is_double_dot(segment)) {
-      if (!url.path.empty())
+      if (!url.path.empty()) {
         url.path.pop_back();
-      if (last)
+      }
+      if (last) {
         url.path.emplace_back();
+      }
     } else if (is_single_dot(segment)) {
-      if (last)
+      if (last) {
         url.path.emplace_back();
+      }
     } else {
       std::string encoded;
       encode_into(encoded, segment, kPathSet);
       url.path.push_back(std::move(encoded));
     }
-    if (last)
+    if (last) {
       return;
+    }
     path.remove_prefix(end + 1);
   }
 }
@@ -226,8 +249,9 @@ std::string serialize(const Parsed& url) {
   } else {
     // Without a host, a path starting with an empty segment would read back
     // as an authority.
-    if (!url.host && url.path.size() > 1 && url.path.front().empty())
+    if (!url.host && url.path.size() > 1 && url.path.front().empty()) {
       out += "/.";
+    }
     for (const auto& segment : url.path) {
       out += '/';
       out += segment;
@@ -255,14 +279,17 @@ Result<std::string> canonical_url(std::string_view text) {
   std::string_view rest = input;
 
   std::size_t colon = 0;
-  while (colon < rest.size() && is_scheme_char(rest[colon]))
+  while (colon < rest.size() && is_scheme_char(rest[colon])) {
     ++colon;
-  if (rest.empty() || !is_alpha(rest.front()) || colon >= rest.size() || rest[colon] != ':')
+  }
+  if (rest.empty() || !is_alpha(rest.front()) || colon >= rest.size() || rest[colon] != ':') {
     return Error{kRelative};
+  }
 
   Parsed url;
-  for (char c : rest.substr(0, colon))
+  for (char c : rest.substr(0, colon)) {
     url.scheme += lower(c);
+  }
   rest.remove_prefix(colon + 1);
   const bool special = is_special(url.scheme);
 
@@ -293,19 +320,23 @@ Result<std::string> canonical_url(std::string_view text) {
       rest.remove_prefix(host_text.size());
     }
     auto host = parse_special_host(host_text);
-    if (!host)
+    if (!host) {
       return host;
+    }
     url.host = host.value() == "localhost" ? "" : host.value();
   } else if (special) {
     // Any run of slashes (either kind) leads to the authority.
-    while (!rest.empty() && is_slash(rest.front()))
+    while (!rest.empty() && is_slash(rest.front())) {
       rest.remove_prefix(1);
-    if (auto error = parse_authority(url, rest, true))
+    }
+    if (auto error = parse_authority(url, rest, true)) {
       return *error;
+    }
   } else if (rest.starts_with("//")) {
     rest.remove_prefix(2);
-    if (auto error = parse_authority(url, rest, false))
+    if (auto error = parse_authority(url, rest, false)) {
       return *error;
+    }
   } else if (!rest.starts_with("/")) {
     // An opaque path, as in "mailto:": only the query is split off.
     if (const std::size_t q = rest.find('?'); q != std::string_view::npos) {
@@ -318,10 +349,11 @@ Result<std::string> canonical_url(std::string_view text) {
     return serialize(url);
   }
 
-  if (!rest.empty() && is_slash(rest.front()))
+  if (!rest.empty() && is_slash(rest.front())) {
     rest.remove_prefix(1);
-  else if (rest.empty() && !special)
+  } else if (rest.empty() && !special) {
     return serialize(url); // "foo://host" keeps an empty path
+  }
   parse_path(url, rest, special);
   return serialize(url);
 }

@@ -13,10 +13,12 @@ bool is_absolute_windows(std::string_view p) {
 }
 
 std::string join(std::string base, char separator, std::string_view name) {
-  while (base.size() > 1 && (base.back() == separator || base.back() == '/'))
+  while (base.size() > 1 && (base.back() == separator || base.back() == '/')) {
     base.pop_back();
-  if (base.back() != separator)
+  }
+  if (base.back() != separator) {
     base += separator;
+  }
   base += name;
   return base;
 }
@@ -37,8 +39,9 @@ Platform build_platform() {
 
 std::optional<std::string> process_environment(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
-  if (value == nullptr)
+  if (value == nullptr) {
     return std::nullopt;
+  }
   return std::string(value);
 }
 
@@ -46,16 +49,19 @@ Result<std::string> local_data_folder(Platform platform, const EnvironmentLookup
                                       std::string_view bundle_identifier) {
   if (platform == Platform::Windows) {
     const auto local = environment("LOCALAPPDATA");
-    if (!local || !is_absolute_windows(*local))
+    if (!local || !is_absolute_windows(*local)) {
       return not_found("LOCALAPPDATA is not set to an absolute path");
+    }
     return join(*local, '\\', bundle_identifier);
   }
   // An unset, empty or relative XDG_DATA_HOME is ignored, as the XDG rules say.
-  if (const auto xdg = environment("XDG_DATA_HOME"); xdg && xdg->starts_with('/'))
+  if (const auto xdg = environment("XDG_DATA_HOME"); xdg && xdg->starts_with('/')) {
     return join(*xdg, '/', bundle_identifier);
+  }
   const auto home = environment("HOME");
-  if (!home || !home->starts_with('/'))
+  if (!home || !home->starts_with('/')) {
     return not_found("neither XDG_DATA_HOME nor HOME is set to an absolute path");
+  }
   return join(join(*home, '/', ".local/share"), '/', bundle_identifier);
 }
 

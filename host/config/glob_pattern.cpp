@@ -74,30 +74,36 @@ Result<GlobPattern> GlobPattern::compile(std::string_view pattern) {
       ++i;
     } else if (c == U'*') {
       const std::size_t start = i;
-      while (i < p.size() && p[i] == U'*')
+      while (i < p.size() && p[i] == U'*') {
         ++i;
+      }
       const std::size_t count = i - start;
-      if (count > 2)
+      if (count > 2) {
         return Error{"wildcards are either regular `*` or recursive `**`"};
+      }
       if (count == 1) {
         tokens.push_back(make_token(Token::AnyRun));
         continue;
       }
       const bool starts_segment = start == 0 || is_separator(p[start - 1]);
       const bool ends_segment = i == p.size() || is_separator(p[i]);
-      if (!starts_segment || !ends_segment)
+      if (!starts_segment || !ends_segment) {
         return Error{"recursive wildcards must form a single path component"};
-      if (i < p.size())
+      }
+      if (i < p.size()) {
         ++i; // the separator belongs to the `**`
-      if (tokens.empty() || tokens.back().kind != Token::AnySegments)
+      }
+      if (tokens.empty() || tokens.back().kind != Token::AnySegments) {
         tokens.push_back(make_token(Token::AnySegments));
+      }
     } else if (c == U'[') {
       // The first character after "[" or "[!" belongs to the set, even "]".
       const bool negated = i + 1 < p.size() && p[i + 1] == U'!';
       const std::size_t first = i + (negated ? 2 : 1);
       const std::size_t close = p.find(U']', first + 1);
-      if (close == std::u32string::npos)
+      if (close == std::u32string::npos) {
         return Error{"invalid range pattern"};
+      }
       tokens.push_back(make_token(negated ? Token::Outside : Token::Within, 0,
                                   parse_set(std::u32string_view(p).substr(first, close - first))));
       i = close + 1;
@@ -117,8 +123,9 @@ bool GlobPattern::matches(std::string_view text) const {
   for (const auto& token : tokens_) {
     std::fill(next.begin(), next.end(), 0);
     const auto first = std::find(reach.begin(), reach.end(), 1);
-    if (first == reach.end())
+    if (first == reach.end()) {
       return false;
+    }
     const std::size_t from = static_cast<std::size_t>(first - reach.begin());
     switch (token.kind) {
     case Token::AnyRun:
@@ -126,21 +133,25 @@ bool GlobPattern::matches(std::string_view text) const {
       break;
     case Token::AnySegments:
       next = reach;
-      for (std::size_t j = from + 1; j <= t.size(); ++j)
-        if (is_separator(t[j - 1]))
+      for (std::size_t j = from + 1; j <= t.size(); ++j) {
+        if (is_separator(t[j - 1])) {
           next[j] = 1;
+        }
+      }
       break;
     default:
       for (std::size_t i = from; i < t.size(); ++i) {
-        if (!reach[i])
+        if (!reach[i]) {
           continue;
+        }
         const char32_t c = t[i];
         const bool ok = token.kind == Token::AnyChar   ? true
                         : token.kind == Token::Literal ? c == token.ch
                         : token.kind == Token::Within  ? in_ranges(token.ranges, c)
                                                        : !in_ranges(token.ranges, c);
-        if (ok)
+        if (ok) {
           next[i + 1] = 1;
+        }
       }
     }
     std::swap(reach, next);

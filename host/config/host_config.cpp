@@ -92,8 +92,9 @@ DataFolders web_view_folders(Platform platform, const std::string& app_local_dat
 Result<HostConfig> build_host_config(const ConfigTexts& texts, Platform platform,
                                      const EnvironmentLookup& environment) {
   auto version = parse_semantic_version(texts.version);
-  if (!version)
+  if (!version) {
     return Error{version.error()};
+  }
 
   std::regex shell_open;
   try {
@@ -104,13 +105,15 @@ Result<HostConfig> build_host_config(const ConfigTexts& texts, Platform platform
   }
 
   auto allowlist = HttpAllowlist::compile(texts.http_allowlist);
-  if (!allowlist)
+  if (!allowlist) {
     return Error{allowlist.error()};
+  }
 
   Identity identity = console_identity();
   auto folder = local_data_folder(platform, environment, identity.bundle_identifier);
-  if (!folder)
+  if (!folder) {
     return Error{folder.error()};
+  }
 
   identity.version_text = texts.version;
   identity.version = std::move(version.value());

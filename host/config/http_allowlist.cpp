@@ -10,11 +10,13 @@ Result<HttpAllowlist> HttpAllowlist::compile(const std::vector<std::string>& pat
   HttpAllowlist list;
   for (const auto& pattern : patterns) {
     auto canonical = canonical_url(pattern);
-    if (!canonical)
+    if (!canonical) {
       return Error{"scoped URL `" + pattern + "` is not a valid URL: " + canonical.error()};
+    }
     auto glob = GlobPattern::compile(canonical.value());
-    if (!glob)
+    if (!glob) {
       return Error{"scoped URL is not a valid glob pattern: `" + canonical.value() + "`"};
+    }
     list.patterns_.push_back(std::move(canonical.value()));
     list.globs_.push_back(std::move(glob.value()));
   }

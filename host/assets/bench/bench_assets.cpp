@@ -26,8 +26,9 @@ std::atomic<std::size_t> allocations{0};
 
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size))
+  if (void* p = std::malloc(size == 0 ? 1 : size)) {
     return p;
+  }
   throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept {
@@ -45,9 +46,11 @@ using tovanel::assets::embedded_interface;
 const AssetEntry& largest_entry() {
   const auto& table = embedded_interface();
   const AssetEntry* largest = table.begin();
-  for (const auto& entry : table)
-    if (entry.size > largest->size)
+  for (const auto& entry : table) {
+    if (entry.size > largest->size) {
       largest = &entry;
+    }
+  }
   return *largest;
 }
 
@@ -81,8 +84,9 @@ void BM_OneShotDecompress(benchmark::State& state) {
     std::vector<std::uint8_t> out(decoded);
     std::size_t size = out.size();
     if (BrotliDecoderDecompress(entry.size, entry.data, &size, out.data()) !=
-        BROTLI_DECODER_RESULT_SUCCESS)
+        BROTLI_DECODER_RESULT_SUCCESS) {
       state.SkipWithError("decompression failed");
+    }
     benchmark::DoNotOptimize(out);
   }
   report(state, before, decoded);

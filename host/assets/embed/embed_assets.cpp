@@ -26,11 +26,13 @@ struct SourceFile {
 std::vector<SourceFile> collect(const fs::path& root) {
   std::vector<SourceFile> files;
   for (const auto& item : fs::recursive_directory_iterator(root)) {
-    if (!item.is_regular_file())
+    if (!item.is_regular_file()) {
       continue;
+    }
     std::ifstream in(item.path(), std::ios::binary);
-    if (!in)
+    if (!in) {
       throw std::runtime_error("cannot read " + item.path().generic_string());
+    }
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     // Built by appending: "/" + string trips GCC 12's -Wrestrict at -O3.
     std::string key(1, '/');
@@ -48,8 +50,9 @@ std::string compress(const std::string& bytes) {
   std::size_t size = out.size();
   if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
                              bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                             &size, reinterpret_cast<std::uint8_t*>(out.data())))
+                             &size, reinterpret_cast<std::uint8_t*>(out.data()))) {
     throw std::runtime_error("Brotli compression failed");
+  }
   out.resize(size);
   return out;
 }
@@ -82,21 +85,24 @@ std::string generate(const std::vector<SourceFile>& files, const fs::path& root)
   for (const auto& file : files) {
     const auto [it, added] = blob_of.try_emplace(file.bytes, blob_of.size());
     blob_for_file.push_back(it->second);
-    if (!added)
+    if (!added) {
       continue;
+    }
     const std::string data = compress(file.bytes);
     cpp << "// " << file.key << ": " << file.bytes.size() << " bytes, " << data.size()
         << " compressed\nconstexpr std::uint8_t kData" << it->second << "[] = {";
-    for (std::size_t i = 0; i < data.size(); ++i)
+    for (std::size_t i = 0; i < data.size(); ++i) {
       cpp << (i % 16 == 0 ? "\n    " : " ")
           << static_cast<unsigned>(static_cast<unsigned char>(data[i])) << ',';
+    }
     cpp << "\n};\n\n";
   }
 
   cpp << "constexpr AssetEntry kEntries[] = {\n";
-  for (std::size_t i = 0; i < files.size(); ++i)
+  for (std::size_t i = 0; i < files.size(); ++i) {
     cpp << "    {" << literal(files[i].key) << ", kData" << blob_for_file[i] << ", sizeof kData"
         << blob_for_file[i] << ", " << files[i].bytes.size() << "},\n";
+  }
   cpp << "};\n\nconstexpr EmbeddedAssetTable kTable(kEntries, " << files.size() << ");\n\n"
       << "} // namespace\n\nconst EmbeddedAssetTable& embedded_interface() { return kTable; }\n\n"
       << "} // namespace tovanel::assets\n";
@@ -123,8 +129,9 @@ int main(int argc, char** argv) {
     {
       std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
       out << source;
-      if (!out.flush())
+      if (!out.flush()) {
         throw std::runtime_error("cannot write " + temporary.string());
+      }
     }
     fs::rename(temporary, output);
   } catch (const std::exception& e) {

@@ -43,8 +43,9 @@ const std::map<std::string, std::string> kFiles = {
 
 FixtureTable make_fixture() {
   FixtureTable fixture;
-  for (const auto& [key, content] : kFiles)
+  for (const auto& [key, content] : kFiles) {
     fixture.add(key, content);
+  }
   fixture.share("/register.html", "/index.html").share("/dashboard.html", "/index.html");
   fixture.add_raw("/guide", {0xDE, 0xAD, 0xBE, 0xEF}, 4); // does not decompress
   return fixture;

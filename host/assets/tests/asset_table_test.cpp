@@ -44,15 +44,17 @@ TEST(EmbeddedAssetTable, FindsExactKeysOnly) {
   EXPECT_TRUE(empty->empty());
 
   for (const char* absent : {"", "/", "/index", "/index.html/", "/INDEX.html", "index.html",
-                             "/_app", "/_app/version.jsonx", "/zzz"})
+                             "/_app", "/_app/version.jsonx", "/zzz"}) {
     EXPECT_FALSE(table.get(absent).has_value()) << absent;
+  }
 }
 
 TEST(EmbeddedAssetTable, RoundTripsFilesLargerThanItsWindows) {
   const std::string big = noise(150'000);
   std::string text;
-  while (text.size() < 300'000)
+  while (text.size() < 300'000) {
     text += "export const line = 'the same line again';\n";
+  }
   FixtureTable fixture;
   fixture.add("/big.bin", big).add("/big.js", text);
   const auto& table = fixture.table();
@@ -91,8 +93,9 @@ TEST(EmbeddedAssetTable, DataThatDoesNotDecompressToItsRecordedLengthCountsAsAbs
   EXPECT_EQ(as_text(*table.get("/good")), content);
   for (const char* key : {"/garbage", "/nothing", "/truncated", "/trailing",
                           "/shorter-than-recorded", "/longer-than-recorded", "/recorded-empty",
-                          "/big-longer-than-recorded", "/big-shorter-than-recorded"})
+                          "/big-longer-than-recorded", "/big-shorter-than-recorded"}) {
     EXPECT_FALSE(table.get(key).has_value()) << key;
+  }
   // A flipped bit may still decode, but never to the original bytes.
   const auto decoded = table.get("/flipped");
   if (decoded) {

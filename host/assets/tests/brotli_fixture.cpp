@@ -12,8 +12,9 @@ std::vector<std::uint8_t> brotli_compress(std::string_view bytes) {
   std::size_t size = out.size();
   if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
                              bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                             &size, out.data()))
+                             &size, out.data())) {
     throw std::runtime_error("Brotli compression failed");
+  }
   out.resize(size);
   return out;
 }
@@ -33,8 +34,9 @@ FixtureTable& FixtureTable::add_raw(std::string key, std::vector<std::uint8_t> r
 FixtureTable& FixtureTable::share(std::string key, std::string_view existing) {
   const auto it = std::find_if(entries_.begin(), entries_.end(),
                                [&](const AssetEntry& e) { return e.key == existing; });
-  if (it == entries_.end())
+  if (it == entries_.end()) {
     throw std::logic_error("no such fixture entry");
+  }
   const AssetEntry source = *it;
   keys_.push_back(std::move(key));
   entries_.push_back({keys_.back(), source.data, source.size, source.decoded_size});

@@ -17,8 +17,7 @@ public:
   FixtureTable& add(std::string key, std::string_view content);
   /// Adds an entry whose stored data is `raw` as it is (not compressed),
   /// recorded as decoding to `decoded_size` bytes.
-  FixtureTable& add_raw(std::string key, std::vector<std::uint8_t> raw,
-                        std::size_t decoded_size);
+  FixtureTable& add_raw(std::string key, std::vector<std::uint8_t> raw, std::size_t decoded_size);
   /// Adds `key` sharing the stored data of `existing`.
   FixtureTable& share(std::string key, std::string_view existing);
 

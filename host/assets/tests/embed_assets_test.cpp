@@ -73,8 +73,9 @@ TEST_F(EmbedAssets, StoresIdenticalContentsOnceAndSortsKeys) {
   };
   std::vector<Entry> entries;
   for (auto it = std::sregex_iterator(cpp.begin(), cpp.end(), entry); it != std::sregex_iterator();
-       ++it)
+       ++it) {
     entries.push_back({(*it)[1].str(), (*it)[2].str(), (*it)[3].str()});
+  }
   const std::vector<std::pair<std::string, std::string>> keys = {
       {R"("/_app/version.json")", "15"},
       {R"("/a \042q\042\077.txt")", "8"},

@@ -15,11 +15,13 @@ using tovanel::assets::embedded_interface;
 // references outside the table (other origins, data: and fragments).
 std::string key_of(const std::string& shell, const std::string& ref) {
   if (ref.empty() || ref.front() == '#' || ref.find("://") != std::string::npos ||
-      ref.starts_with("data:") || ref.starts_with("//"))
+      ref.starts_with("data:") || ref.starts_with("//")) {
     return "";
+  }
   std::string path = ref.substr(0, ref.find_first_of("?#"));
-  if (path.front() != '/')
+  if (path.front() != '/') {
     path = shell.substr(0, shell.rfind('/') + 1) + path;
+  }
   // Resolve "." and ".." the way the web view does.
   std::vector<std::string> segments;
   std::size_t start = 1;
@@ -27,16 +29,18 @@ std::string key_of(const std::string& shell, const std::string& ref) {
     const std::size_t end = std::min(path.find('/', start), path.size());
     const std::string segment = path.substr(start, end - start);
     if (segment == "..") {
-      if (!segments.empty())
+      if (!segments.empty()) {
         segments.pop_back();
+      }
     } else if (segment != "." && !segment.empty()) {
       segments.push_back(segment);
     }
     start = end + 1;
   }
   std::string key;
-  for (const auto& s : segments)
+  for (const auto& s : segments) {
     key += "/" + s;
+  }
   return key;
 }
 
@@ -64,12 +68,14 @@ TEST(UiAssets, EverythingThePageShellsReferenceIsPresent) {
     for (auto it = std::sregex_iterator(html.begin(), html.end(), reference);
          it != std::sregex_iterator(); ++it) {
       const std::string ref = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
-      if (const std::string key = key_of(shell, ref); !key.empty())
+      if (const std::string key = key_of(shell, ref); !key.empty()) {
         keys.insert(key);
+      }
     }
     EXPECT_FALSE(keys.empty()) << shell << " references nothing";
-    for (const auto& key : keys)
+    for (const auto& key : keys) {
       EXPECT_NE(table.find(key), nullptr) << shell << " references missing " << key;
+    }
   }
 }
 

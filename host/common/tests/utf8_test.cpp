@@ -40,8 +40,9 @@ TEST(PercentDecode, DecodesOnlyWellFormedEscapes) {
       {"%C3%A9", "\xC3\xA9"},
       {"", ""},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(tovanel::percent_decode(c.input), c.expected) << c.input;
+  }
 }
 
 } // namespace

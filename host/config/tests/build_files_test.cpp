@@ -26,8 +26,9 @@ tovanel::Result<tovanel::config::HostConfig> console_config() {
   return tovanel::config::build_host_config(
       tovanel::config::console_config_texts(), tovanel::config::Platform::Linux,
       [](std::string_view name) -> std::optional<std::string> {
-        if (name == "HOME")
+        if (name == "HOME") {
           return "/home/ops";
+        }
         return std::nullopt;
       });
 }
@@ -58,8 +59,9 @@ const std::string kPngSignature = "\x89PNG\r\n\x1A\n";
 
 // Width and height of a PNG image; {0, 0} when it is not one.
 std::pair<std::uint32_t, std::uint32_t> png_size(std::string_view png) {
-  if (png.size() < 24 || !png.starts_with(kPngSignature) || png.substr(12, 4) != "IHDR")
+  if (png.size() < 24 || !png.starts_with(kPngSignature) || png.substr(12, 4) != "IHDR") {
     return {0, 0};
+  }
   const std::string head(png.substr(0, 24));
   return {be32(head, 16), be32(head, 20)};
 }
@@ -86,13 +88,15 @@ std::vector<IcoImage> read_ico(const std::string& ico) {
 TEST(IconFiles, EveryNamedIconExistsWithItsSize) {
   const auto config = console_config();
   ASSERT_TRUE(config.ok()) << config.error();
-  for (const auto& name : config.value().identity.icon_files)
+  for (const auto& name : config.value().identity.icon_files) {
     EXPECT_TRUE(fs::is_regular_file(kSource / name)) << name;
+  }
 
   const std::map<std::string, std::uint32_t> pngs = {
       {"icons/32x32.png", 32}, {"icons/128x128.png", 128}, {"icons/128x128@2x.png", 256}};
-  for (const auto& [name, size] : pngs)
+  for (const auto& [name, size] : pngs) {
     EXPECT_EQ(png_size(read_file(kSource / name)), std::make_pair(size, size)) << name;
+  }
 
   // The ICNS file: its length, then PNG images of the sizes the type names.
   const std::string icns = read_file(kSource / "icons/icon.icns");
@@ -131,13 +135,14 @@ TEST(IconFiles, WindowsIconHoldsFourImagesAndTheWindowIconIsItsSmallest) {
   ASSERT_EQ(le32(dib, 8), 32u); // colour rows and mask rows
   ASSERT_EQ(le16(dib, 14), 32u);
   std::vector<std::uint8_t> rgba;
-  for (int y = 15; y >= 0; --y)
+  for (int y = 15; y >= 0; --y) {
     for (int x = 0; x < 16; ++x) {
       const std::size_t at =
           40 + (static_cast<std::size_t>(y) * 16 + static_cast<std::size_t>(x)) * 4;
       rgba.insert(rgba.end(),
                   {byte(dib, at + 2), byte(dib, at + 1), byte(dib, at), byte(dib, at + 3)});
     }
+  }
   const auto icon = tovanel::config::default_window_icon();
   EXPECT_EQ(std::vector<std::uint8_t>(icon.begin(), icon.end()), rgba);
 }
@@ -155,8 +160,9 @@ std::vector<Element> parse_xml(const std::string& text, std::string& error) {
   parser.start_element = [](GMarkupParseContext*, const gchar* name, const gchar** names,
                             const gchar** values, gpointer data, GError**) {
     Element e{name, {}};
-    for (int i = 0; names[i] != nullptr; ++i)
+    for (int i = 0; names[i] != nullptr; ++i) {
       e.attributes[names[i]] = values[i];
+    }
     static_cast<std::vector<Element>*>(data)->push_back(std::move(e));
   };
   GMarkupParseContext* context =
@@ -210,18 +216,21 @@ TEST(WindowsResources, ResourceScriptNamesTheBuildVersionAndItsFiles) {
        {"FILEVERSION " + numbers, "PRODUCTVERSION " + numbers,
         "VALUE \"FileVersion\", \"" + text + "\"", "VALUE \"ProductVersion\", \"" + text + "\"",
         "VALUE \"ProductName\", \"" + product + "\"",
-        "VALUE \"FileDescription\", \"" + product + "\""})
+        "VALUE \"FileDescription\", \"" + product + "\""}) {
     EXPECT_NE(rc.find(line), std::string::npos) << line;
+  }
 
   // The files it names exist, relative to the script.
   const std::regex quoted_file(R"re(^\s*1\s+(?:ICON|24)\s+"([^"]+)")re", std::regex::multiline);
   std::vector<std::string> files;
   for (auto it = std::sregex_iterator(rc.begin(), rc.end(), quoted_file);
-       it != std::sregex_iterator(); ++it)
+       it != std::sregex_iterator(); ++it) {
     files.push_back((*it)[1].str());
+  }
   ASSERT_EQ(files.size(), 2u);
-  for (const auto& file : files)
+  for (const auto& file : files) {
     EXPECT_TRUE(fs::is_regular_file(rc_path.parent_path() / file)) << file;
+  }
 }
 
 } // namespace

@@ -13,8 +13,9 @@ using namespace tovanel::config;
 EnvironmentLookup fake_environment(std::map<std::string, std::string> variables) {
   return [variables = std::move(variables)](std::string_view name) -> std::optional<std::string> {
     const auto it = variables.find(std::string(name));
-    if (it == variables.end())
+    if (it == variables.end()) {
       return std::nullopt;
+    }
     return it->second;
   };
 }
@@ -83,10 +84,12 @@ TEST(HostConfig, FacilityTableOpensOnlyWhatThePageMayCall) {
         << absent;
   }
   // No operation is both open and refused.
-  for (const auto& f : c.value().facilities)
-    for (const auto& op : f.open)
+  for (const auto& f : c.value().facilities) {
+    for (const auto& op : f.open) {
       EXPECT_EQ(std::find(f.refused.begin(), f.refused.end(), op), f.refused.end())
           << f.module << " > " << op;
+    }
+  }
 }
 
 TEST(HostConfig, AValueThatDoesNotParseStopsStartUp) {

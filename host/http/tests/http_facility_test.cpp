@@ -14,8 +14,8 @@
 #include "host/common/json.hpp"
 #include "host/config/host_config.hpp"
 #include "host/http/tests/loopback_server.hpp"
-#include "host/http/transfer.hpp"
 #include "host/http/tests/test_platform.hpp"
+#include "host/http/transfer.hpp"
 
 namespace tovanel::http {
 namespace {
