@@ -7,21 +7,13 @@
 
 #include "host/app/console_facilities.hpp"
 #include "host/app/console_resources.hpp"
+#include "host/app/fail_running.hpp"
 #include "host/app/window_options.hpp"
 #include "host/commands/command_channel.hpp"
 #include "host/shell/folder_opener.hpp"
 #include "host/shell/main_thread.hpp"
 #include "host/shell/main_window.hpp"
 #include "host/shell/profile_folder.hpp"
-
-namespace {
-
-int fail_running(const std::string& error) {
-  std::cerr << "error while running application: " << error << std::endl;
-  return 1;
-}
-
-} // namespace
 
 int main() {
   using namespace tovanel;
@@ -45,7 +37,7 @@ int main() {
 
   // GTK is given no arguments: the program reads no command line.
   if (!gtk_init_check(nullptr, nullptr)) {
-    return fail_running("cannot open a display: GTK failed to initialise");
+    return app::fail_running("cannot open a display: GTK failed to initialise");
   }
 
   // The window starts loading at once; page messages arrive only once the
@@ -57,7 +49,7 @@ int main() {
         channel->handle(text, [&window](const std::string& script) { window->run_script(script); });
       });
   if (!opened) {
-    return fail_running(opened.error());
+    return app::fail_running(opened.error());
   }
   window = opened.value().get();
   auto facilities = app::console_facilities(config.value(), *window);
@@ -66,7 +58,7 @@ int main() {
 
   auto ran = window->run();
   if (!ran) {
-    return fail_running(ran.error());
+    return app::fail_running(ran.error());
   }
   return 0;
 }

@@ -6,21 +6,13 @@
 #include <memory>
 
 #include "host/app/console_resources.hpp"
+#include "host/app/fail_running.hpp"
 #include "host/app/window_options.hpp"
 #include "host/app/windows_facilities.hpp"
 #include "host/commands/command_channel.hpp"
 #include "host/shell/main_thread.hpp"
 #include "host/shell/main_window.hpp"
 #include "host/shell/win32/explorer_launcher.hpp"
-
-namespace {
-
-int fail_running(const std::string& error) {
-  std::cerr << "error while running application: " << error << std::endl;
-  return 1;
-}
-
-} // namespace
 
 int main() {
   using namespace tovanel;
@@ -41,12 +33,12 @@ int main() {
         channel.handle(text, [&window](const std::string& script) { window->run_script(script); });
       });
   if (!opened) {
-    return fail_running(opened.error());
+    return app::fail_running(opened.error());
   }
   window = opened.value().get();
   auto ran = window->run();
   if (!ran) {
-    return fail_running(ran.error());
+    return app::fail_running(ran.error());
   }
   return 0;
 }
