@@ -35,7 +35,7 @@ build: host
 # libraries and the WebView2 SDK are fetched and built once into a cache
 # outside the tree).
 windows: setup ui
-	@JOBS=$(JOBS) scripts/windows/build.sh
+	@$(STAGE) "windows (build-windows)" env JOBS=$(JOBS) scripts/windows/build.sh
 
 run: build
 	@scripts/run.sh
