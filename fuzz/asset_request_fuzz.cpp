@@ -15,6 +15,7 @@
 #include "host/assets/asset_path.hpp"
 #include "host/assets/media_type.hpp"
 #include "host/assets/tests/brotli_fixture.hpp"
+#include "host/common/printable.hpp"
 #include "host/common/utf8.hpp"
 
 namespace {
@@ -83,8 +84,10 @@ void check_serve(Fixture& fixture, std::string_view url) {
   }
   const std::string path = requested_path(url, kOrigin);
   const std::string written = diagnostics.str();
+  // The one line, its control characters written out.
+  const std::string shown = tovanel::escape_controls(path);
   if (!written.empty() &&
-      written != "Asset `" + path + "` not found; fallback to " + path + ".html\n") {
+      written != "Asset `" + shown + "` not found; fallback to " + shown + ".html\n") {
     fail("diagnostics other than the one fallback line: " + written, url);
   }
   if (!tovanel::is_valid_utf8(path)) {
