@@ -36,9 +36,13 @@ ctest_runner ctest "C++ tests (ctest)" \
   bash -c 'cd "$1" && ctest --output-on-failure -j "$(nproc)"' _ "$BUILD_DIR"
 ctest_runner sanitizers "C++ tests under ASan and UBSan" sanitizers/run_tests.sh
 
-# The cross-built Windows program's C++ tests, each run under Wine.
+# The cross-built Windows program's C++ tests, each run under Wine. Wine now
+# and then fails to start a program at all (no output, 0.07 s, once in some
+# thousand starts here), so a failed test runs once more: a real failure
+# fails twice and is reported.
 ctest_runner windows "Windows C++ tests under Wine (ctest)" \
-  bash -c 'cd "$1" && ctest --output-on-failure -j 2' _ "${WINDOWS_BUILD_DIR:-build-windows}"
+  bash -c 'cd "$1" && ctest --output-on-failure -j 2 --repeat until-pass:2' _ \
+  "${WINDOWS_BUILD_DIR:-build-windows}"
 WINEPREFIX=${TMPDIR:-/tmp}/tovanel-wine-$(id -u) wineserver -k 2>/dev/null || true
 
 echo "== Short fuzz runs"
