@@ -118,16 +118,9 @@ Result<HostConfig> build_host_config(const ConfigTexts& texts, Platform platform
   identity.version_text = texts.version;
   identity.version = std::move(version.value());
   return HostConfig{
-      std::move(identity),
-      console_main_window(),
-      PageSecurity{},
-      console_facilities(),
-      {"Process", "Os", "Dialog", "Cli", "GlobalShortcut", "Clipboard"},
-      texts.shell_open_pattern,
-      std::move(shell_open),
-      std::move(allowlist.value()),
-      BuildSettings{"ui/build", "http://localhost:1420/", true},
-      web_view_folders(platform, folder.value()),
+      std::move(identity),          console_main_window(),
+      console_facilities(),         std::move(shell_open),
+      std::move(allowlist.value()), web_view_folders(platform, folder.value()),
   };
 }
 

@@ -35,26 +35,14 @@ struct MainWindowConfig {
   std::string start_page; // key of the embedded files, without the leading "/"
   int width = 0;          // inner size, logical pixels
   int height = 0;
-  bool centred = false; // no position given: the system places the window
+  // No position is given: the system places the window. The web view keeps
+  // its own user agent, the system's theme, and never lets dropped files
+  // reach the page; the page gets no content security policy.
   bool resizable = true;
-  bool fullscreen = false;
-  bool maximised = false;
-  bool visible = true;
   bool decorated = true;
-  bool always_on_top = false;
   bool in_taskbar = true;
-  bool transparent = false;
   bool takes_focus = true;
-  bool host_handles_file_drops = true;   // dropped files never reach the page
-  std::optional<std::string> theme;      // none: follows the system
-  std::optional<std::string> user_agent; // none: the web view's own
   WindowIcon icon;
-};
-
-struct PageSecurity {
-  std::optional<std::string> content_security_policy; // none: no policy is added
-  bool freeze_prototype = false;
-  bool inject_global_object = false;
 };
 
 /// One facility of the page: what it may call and where. A module that is
@@ -64,12 +52,6 @@ struct FacilityAccess {
   std::vector<std::string> open;    // operations the page may call
   std::vector<std::string> refused; // operations answered with a refusal
   std::optional<std::string> scope; // e.g. "$APPLOCALDATA/*"
-};
-
-struct BuildSettings {
-  std::string frontend_dist;   // where the interface build output is taken from
-  std::string dev_url;         // development builds only: the interface's dev server
-  bool embedded_assets = true; // this program always serves the embedded files
 };
 
 struct DataFolders {
@@ -83,13 +65,11 @@ struct DataFolders {
 struct HostConfig {
   Identity identity;
   MainWindowConfig main_window;
-  PageSecurity security;
+  /// A module that is not in the table (Process, Os, Dialog, ...) is answered
+  /// "module is not enabled".
   std::vector<FacilityAccess> facilities;
-  std::vector<std::string> absent_modules; // answered "module is not enabled"
-  std::string shell_open_pattern_text;     // "^https?://"
-  std::regex shell_open_pattern;
+  std::regex shell_open_pattern; // "^https?://"
   HttpAllowlist http_allowlist;
-  BuildSettings build;
   DataFolders data_folders;
 
   /// The facility of that module name, or nullptr when it is not present.

@@ -7,6 +7,7 @@
 
 #include "host/shell/bridge_guard.hpp"
 #include "host/shell/bridge_page.hpp"
+#include "host/shell/glib_owner.hpp"
 #include "host/shell/script_mailbox.hpp"
 
 namespace tovanel::shell {
@@ -32,13 +33,10 @@ void respond_text(SoupServerMessage* msg, guint status, std::string_view text) {
 // Answers on the connection itself and closes it: libsoup would otherwise read
 // the whole body that follows before it sends any answer.
 void refuse_and_close(SoupServerMessage* msg, const Refusal& refusal) {
-  GSocket* socket = soup_server_message_get_socket(msg);
-  if (socket != nullptr) {
-    g_object_ref(socket);
-  }
+  GSocket* borrowed = soup_server_message_get_socket(msg);
+  const ObjectRef<GSocket> socket(borrowed != nullptr ? G_SOCKET(g_object_ref(borrowed)) : nullptr);
   GIOStream* stream = soup_server_message_steal_connection(msg);
   if (stream == nullptr) {
-    g_clear_object(&socket);
     return;
   }
   std::string answer = "HTTP/1.1 " + std::to_string(refusal.status) + " " +
@@ -49,8 +47,7 @@ void refuse_and_close(SoupServerMessage* msg, const Refusal& refusal) {
   g_output_stream_write_all(g_io_stream_get_output_stream(stream), answer.data(), answer.size(),
                             nullptr, nullptr, nullptr);
   if (socket != nullptr) {
-    g_socket_shutdown(socket, FALSE, TRUE, nullptr);
-    g_object_unref(socket);
+    g_socket_shutdown(socket.get(), FALSE, TRUE, nullptr);
   }
   // Closed at once, with the body still arriving, the connection would be
   // reset, and the answer could be lost on its way to the client.
@@ -76,7 +73,7 @@ void append_to_stream(SoupServerMessage* msg, std::string_view data) {
 struct BrowserBridge::Impl {
   ResourceHandler resources;
   TabMessageHandler messages;
-  SoupServer* server = nullptr;
+  ObjectRef<SoupServer> server;
   std::uint16_t port = 0;
   std::string origin;
   std::string token;
@@ -156,11 +153,10 @@ void BrowserBridge::Impl::handle(SoupServer*, SoupServerMessage* msg, const char
 
 void BrowserBridge::Impl::serve_command(SoupServerMessage* msg, GHashTable* query) {
   const std::string tab = query_value(query, "tab");
-  GBytes* body = soup_message_body_flatten(soup_server_message_get_request_body(msg));
+  const BytesRef body(soup_message_body_flatten(soup_server_message_get_request_body(msg)));
   gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
+  const auto* data = static_cast<const char*>(g_bytes_get_data(body.get(), &size));
   const std::string text(data != nullptr ? data : "", size);
-  g_bytes_unref(body);
 
   messages(text, [this, tab](const std::string& script) { mailbox.post(tab, script); });
   soup_server_message_set_status(msg, SOUP_STATUS_NO_CONTENT, nullptr);
@@ -232,8 +228,8 @@ BrowserBridge::~BrowserBridge() {
     g_source_remove(impl_->heartbeat);
   }
   if (impl_->server != nullptr) {
-    soup_server_disconnect(impl_->server);
-    g_object_unref(impl_->server);
+    soup_server_disconnect(impl_->server.get());
+    impl_->server.reset(); // while the streams it may still report on are here
   }
 }
 
@@ -244,31 +240,26 @@ BrowserBridge::start(std::uint16_t port, ResourceHandler resources, TabMessageHa
   impl->messages = std::move(messages);
   impl->token = random_token();
   impl->shim = bridge_shim_script(impl->token);
-  impl->server = soup_server_new("server-header", "tovanel-console-bridge", nullptr);
+  impl->server.reset(soup_server_new("server-header", "tovanel-console-bridge", nullptr));
 
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, port);
-  g_object_unref(loopback);
-  GError* error = nullptr;
+  const ObjectRef<GInetAddress> loopback(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
+  const ObjectRef<GSocketAddress> address(g_inet_socket_address_new(loopback.get(), port));
+  GError* raw = nullptr;
   const gboolean listening =
-      soup_server_listen(impl->server, address, SoupServerListenOptions{}, &error);
-  g_object_unref(address);
+      soup_server_listen(impl->server.get(), address.get(), SoupServerListenOptions{}, &raw);
+  const ErrorRef error(raw);
   if (!listening) {
-    std::string text = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
-                       (error != nullptr ? error->message : "unknown error");
-    g_clear_error(&error);
-    g_object_unref(impl->server);
-    impl->server = nullptr;
-    return Error{text};
+    return Error{"cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
+                 error_message(error, "unknown error")};
   }
-  GSList* uris = soup_server_get_uris(impl->server);
+  GSList* uris = soup_server_get_uris(impl->server.get());
   impl->port = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
   impl->origin = "http://127.0.0.1:" + std::to_string(impl->port);
 
   Impl* self = impl.get();
-  soup_server_add_early_handler(self->server, nullptr, &Impl::screen, self, nullptr);
-  soup_server_add_handler(self->server, nullptr, &Impl::handle, self, nullptr);
+  soup_server_add_early_handler(self->server.get(), nullptr, &Impl::screen, self, nullptr);
+  soup_server_add_handler(self->server.get(), nullptr, &Impl::handle, self, nullptr);
   self->heartbeat = g_timeout_add_seconds(
       kHeartbeatSeconds,
       [](gpointer data) -> gboolean {

@@ -5,6 +5,8 @@
 
 #include <gio/gio.h>
 
+#include "host/shell/glib_owner.hpp"
+
 namespace tovanel::shell {
 
 Result<bool> show_folder(const std::string& folder) {
@@ -12,25 +14,22 @@ Result<bool> show_folder(const std::string& folder) {
   if (folder.find('\0') != std::string::npos) {
     return Error{"NUL character in path"};
   }
-  GError* error = nullptr;
-  gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, &error);
+  GError* raw = nullptr;
+  GText uri(g_filename_to_uri(folder.c_str(), nullptr, &raw));
   gboolean started = FALSE;
   if (uri != nullptr) {
     // The handler is chosen for folders, not from what the path holds today.
-    GAppInfo* app = g_app_info_get_default_for_type("inode/directory", FALSE);
+    ObjectRef<GAppInfo> app(g_app_info_get_default_for_type("inode/directory", FALSE));
     if (app != nullptr) {
-      GList uris{uri, nullptr, nullptr};
-      started = g_app_info_launch_uris(app, &uris, nullptr, &error);
-      g_object_unref(app);
+      GList uris{uri.get(), nullptr, nullptr};
+      started = g_app_info_launch_uris(app.get(), &uris, nullptr, &raw);
     } else {
-      started = g_app_info_launch_default_for_uri(uri, nullptr, &error);
+      started = g_app_info_launch_default_for_uri(uri.get(), nullptr, &raw);
     }
-    g_free(uri);
   }
+  const ErrorRef error(raw);
   if (!started) {
-    std::string text = error != nullptr ? error->message : "no program shows folders";
-    g_clear_error(&error);
-    return Error{text};
+    return Error{error_message(error, "no program shows folders")};
   }
   return true;
 }

@@ -4,6 +4,8 @@
 
 #include <glib.h>
 
+#include "host/shell/glib_owner.hpp"
+
 namespace tovanel::shell {
 
 Result<bool> launch_detached(const std::vector<std::string>& argv) {
@@ -23,12 +25,12 @@ Result<bool> launch_detached(const std::vector<std::string>& argv) {
 
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib double-forks, so the program is
   // reparented and never becomes our zombie; exec failures still come back here.
-  GError* error = nullptr;
-  if (!g_spawn_async(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-                     &error)) {
-    std::string text = error != nullptr ? error->message : "Failed to start process";
-    g_clear_error(&error);
-    return Error{text};
+  GError* raw = nullptr;
+  const gboolean started = g_spawn_async(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH,
+                                         nullptr, nullptr, nullptr, &raw);
+  const ErrorRef error(raw);
+  if (!started) {
+    return Error{error_message(error, "Failed to start process")};
   }
   return true;
 }

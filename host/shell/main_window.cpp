@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include "host/common/printable.hpp"
+#include "host/shell/glib_owner.hpp"
 #include "host/shell/private_origin.hpp"
 #include "host/shell/window_state.hpp"
 
@@ -37,7 +38,7 @@ struct MainWindow::Impl {
   MessageHandler messages;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
-  WebKitWebContext* context = nullptr;
+  ObjectRef<WebKitWebContext> context;
   // Set once a document of the private origin has committed in the main frame.
   bool console_committed = false;
   bool closed = false;
@@ -57,29 +58,26 @@ void MainWindow::Impl::serve(WebKitURISchemeRequest* request, gpointer data) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   auto resource = self->resources(uri, kPrivateOrigin);
   if (!resource) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, resource.error().c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    const ErrorRef error(
+        g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, resource.error().c_str()));
+    webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
   PageResource& file = resource.value();
   auto* body = new std::vector<std::uint8_t>(std::move(file.body));
-  GBytes* bytes = g_bytes_new_with_free_func(
+  const BytesRef bytes(g_bytes_new_with_free_func(
       body->data(), body->size(),
-      [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response, file.content_type.c_str());
+      [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body));
+  const ObjectRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  const ObjectRef<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(
+      stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response.get(), file.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", file.content_type.c_str());
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", file.allow_origin.c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers); // takes the headers
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers); // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void MainWindow::Impl::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
@@ -95,9 +93,8 @@ void MainWindow::Impl::on_message(WebKitUserContentManager*, WebKitJavascriptRes
     std::cerr << "Command message dropped: it is not text" << std::endl;
     return;
   }
-  gchar* text = jsc_value_to_string(value);
-  self->messages(text);
-  g_free(text);
+  const GText text(jsc_value_to_string(value));
+  self->messages(text.get());
 }
 
 void MainWindow::Impl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -149,9 +146,7 @@ MainWindow::~MainWindow() {
   if (impl_->window != nullptr && !impl_->closed) {
     gtk_widget_destroy(impl_->window);
   }
-  if (impl_->context != nullptr) {
-    g_object_unref(impl_->context);
-  }
+  impl_->context.reset(); // after the view that uses it
 }
 
 Result<std::unique_ptr<MainWindow>>
@@ -162,37 +157,37 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
   Impl* self = impl.get();
 
   // One profile in the fixed data folder, so local storage survives restarts.
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+  const ObjectRef<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", options.data_dir.c_str(), "base-cache-directory",
-      (options.data_dir + "/cache").c_str(), nullptr);
-  self->context = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
+      (options.data_dir + "/cache").c_str(), nullptr));
+  self->context.reset(webkit_web_context_new_with_website_data_manager(data.get()));
 
   // The scheme must allow CORS: the interface's scripts are modules.
-  webkit_web_context_register_uri_scheme(self->context, std::string(kPrivateScheme).c_str(),
+  webkit_web_context_register_uri_scheme(self->context.get(), std::string(kPrivateScheme).c_str(),
                                          &Impl::serve, self, nullptr);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(
-      webkit_web_context_get_security_manager(self->context), std::string(kPrivateScheme).c_str());
+      webkit_web_context_get_security_manager(self->context.get()),
+      std::string(kPrivateScheme).c_str());
   if (options.automation) {
-    webkit_web_context_set_automation_allowed(self->context, TRUE);
-    g_signal_connect(self->context, "automation-started", G_CALLBACK(&Impl::on_automation_started),
-                     self);
+    webkit_web_context_set_automation_allowed(self->context.get(), TRUE);
+    g_signal_connect(self->context.get(), "automation-started",
+                     G_CALLBACK(&Impl::on_automation_started), self);
   }
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  g_signal_connect(content, (std::string("script-message-received::") + kMessageHandler).c_str(),
+  const ObjectRef<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  g_signal_connect(content.get(),
+                   (std::string("script-message-received::") + kMessageHandler).c_str(),
                    G_CALLBACK(&Impl::on_message), self);
-  webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
+  webkit_user_content_manager_register_script_message_handler(content.get(), kMessageHandler);
   WebKitUserScript* shim =
       webkit_user_script_new(kPageShim, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, shim);
+  webkit_user_content_manager_add_script(content.get(), shim);
   webkit_user_script_unref(shim);
 
   self->view = WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", self->context, "user-content-manager", content,
-      "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
-  g_object_unref(content);
+      WEBKIT_TYPE_WEB_VIEW, "web-context", self->context.get(), "user-content-manager",
+      content.get(), "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
   g_signal_connect(self->view, "load-changed", G_CALLBACK(&Impl::on_load_changed), self);
   g_signal_connect(self->view, "decide-policy", G_CALLBACK(&Impl::on_decide_policy), self);
   g_signal_connect(
@@ -229,12 +224,10 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
   gtk_window_set_focus_on_map(window, w.takes_focus);
   if (w.icon_size > 0 &&
       w.icon_rgba.size() == static_cast<std::size_t>(w.icon_size) * w.icon_size * 4) {
-    GBytes* pixels = g_bytes_new(w.icon_rgba.data(), w.icon_rgba.size());
-    GdkPixbuf* icon = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, w.icon_size,
-                                                w.icon_size, w.icon_size * 4);
-    gtk_window_set_icon(window, icon);
-    g_object_unref(icon);
-    g_bytes_unref(pixels);
+    const BytesRef pixels(g_bytes_new(w.icon_rgba.data(), w.icon_rgba.size()));
+    const ObjectRef<GdkPixbuf> icon(gdk_pixbuf_new_from_bytes(
+        pixels.get(), GDK_COLORSPACE_RGB, TRUE, 8, w.icon_size, w.icon_size, w.icon_size * 4));
+    gtk_window_set_icon(window, icon.get());
   }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(self->view));
   g_signal_connect(self->window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer d) {

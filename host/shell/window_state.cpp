@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "host/shell/glib_owner.hpp"
+
 namespace tovanel::shell {
 namespace {
 
@@ -23,11 +25,11 @@ std::optional<std::string> theme() {
     return std::nullopt;
   }
   gboolean prefer_dark = FALSE;
-  gchar* name = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name,
+  gchar* raw = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &raw,
                nullptr);
-  std::string lower = name != nullptr ? name : "";
-  g_free(name);
+  const GText name(raw);
+  std::string lower = name != nullptr ? name.get() : "";
   for (char& c : lower) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }

@@ -39,18 +39,10 @@ TEST(HostConfig, CompiledInValuesAllParse) {
   EXPECT_EQ(w.start_page, "index.html");
   EXPECT_EQ(w.width, 800);
   EXPECT_EQ(w.height, 600);
-  EXPECT_TRUE(w.resizable && w.visible && w.decorated && w.in_taskbar && w.takes_focus &&
-              w.host_handles_file_drops);
-  EXPECT_FALSE(w.centred || w.fullscreen || w.maximised || w.always_on_top || w.transparent);
-  EXPECT_FALSE(w.theme.has_value());
-  EXPECT_FALSE(w.user_agent.has_value());
+  EXPECT_TRUE(w.resizable && w.decorated && w.in_taskbar && w.takes_focus);
   EXPECT_EQ(w.icon.width, 16);
   EXPECT_EQ(w.icon.height, 16);
   EXPECT_EQ(w.icon.rgba.size(), 1024u);
-
-  EXPECT_FALSE(c.security.content_security_policy.has_value());
-  EXPECT_FALSE(c.security.freeze_prototype);
-  EXPECT_FALSE(c.security.inject_global_object);
 
   EXPECT_EQ(c.http_allowlist.patterns(), console_config_texts().http_allowlist);
   EXPECT_TRUE(c.http_allowlist.admits(canonical_url("http://localhost:9000/api").value()));
@@ -61,7 +53,6 @@ TEST(HostConfig, CompiledInValuesAllParse) {
 
   EXPECT_EQ(c.data_folders.app_local_data, "/home/ops/.local/share/Silvanode.Desktop");
   EXPECT_EQ(c.data_folders.web_view_data, "/home/ops/.local/share/Silvanode.Desktop/webview");
-  EXPECT_TRUE(c.build.embedded_assets);
 }
 
 TEST(HostConfig, FacilityTableOpensOnlyWhatThePageMayCall) {
@@ -79,9 +70,6 @@ TEST(HostConfig, FacilityTableOpensOnlyWhatThePageMayCall) {
   EXPECT_EQ(c.value().facility("Shell")->open, std::vector<std::string>{"open"});
   for (const char* absent : {"Process", "Os", "Dialog", "Cli", "GlobalShortcut", "Clipboard"}) {
     EXPECT_EQ(c.value().facility(absent), nullptr) << absent;
-    EXPECT_NE(std::find(c.value().absent_modules.begin(), c.value().absent_modules.end(), absent),
-              c.value().absent_modules.end())
-        << absent;
   }
   // No operation is both open and refused.
   for (const auto& f : c.value().facilities) {
