@@ -100,7 +100,8 @@ void MainWindow::Impl::on_message(WebKitUserContentManager*, WebKitJavascriptRes
 void MainWindow::Impl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_COMMITTED) {
     const gchar* uri = webkit_web_view_get_uri(view);
-    static_cast<Impl*>(data)->console_committed = uri != nullptr && is_private_origin_url(uri);
+    static_cast<Impl*>(data)->console_committed =
+        uri != nullptr && is_origin_url(kPrivateOrigin, uri);
   }
 }
 
@@ -118,7 +119,7 @@ gboolean MainWindow::Impl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
   const gchar* uri = webkit_uri_request_get_uri(request);
   const std::string_view target = uri != nullptr ? uri : "";
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      (is_private_origin_url(target) || is_inherited_document(target))) {
+      (is_origin_url(kPrivateOrigin, target) || is_inherited_document(target))) {
     return FALSE;
   }
   std::cerr << "Navigation to " << escape_controls(target)
@@ -206,7 +207,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
       }),
       self);
   // Start the first load before anything else so the page is on its way.
-  webkit_web_view_load_uri(self->view, start_page_url(options.start_page).c_str());
+  webkit_web_view_load_uri(self->view, origin_page_url(kPrivateOrigin, options.start_page).c_str());
 
   // Dropped files stay with the host, never reaching the page as browser drops.
   gtk_drag_dest_unset(GTK_WIDGET(self->view));

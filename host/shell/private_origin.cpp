@@ -2,18 +2,18 @@
 
 namespace tovanel::shell {
 
-std::string start_page_url(std::string_view start_page) {
-  std::string url(kPrivateOrigin);
+std::string origin_page_url(std::string_view origin, std::string_view page) {
+  std::string url(origin);
   url += '/';
-  url += start_page;
+  url += page;
   return url;
 }
 
-bool is_private_origin_url(std::string_view url) {
-  if (!url.starts_with(kPrivateOrigin)) {
+bool is_origin_url(std::string_view origin, std::string_view url) {
+  if (!url.starts_with(origin)) {
     return false;
   }
-  const std::string_view rest = url.substr(kPrivateOrigin.size());
+  const std::string_view rest = url.substr(origin.size());
   return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
 }
 

@@ -9,13 +9,16 @@ namespace tovanel::shell {
 inline constexpr std::string_view kPrivateScheme = "tovanel";
 inline constexpr std::string_view kPrivateOrigin = "tovanel://localhost";
 
-/// The address of the embedded page `start_page` (e.g. "index.html" gives
+// Each window backend has its own origin (the WebView2 window's is plain http);
+// these take it as `origin`, e.g. kPrivateOrigin.
+
+/// The address of the embedded page `page` (e.g. "index.html" gives
 /// "tovanel://localhost/index.html"). The page is named as it is: the
 /// interface's router takes "/index.html" for its start route.
-std::string start_page_url(std::string_view start_page);
+std::string origin_page_url(std::string_view origin, std::string_view page);
 
-/// True for an address of the private origin (`origin` itself or anything
-/// below it); "tovanel://localhost.example/" or "tovanel://localhost:1/" are not.
-bool is_private_origin_url(std::string_view url);
+/// True for an address of `origin` (the origin itself or anything below it);
+/// "tovanel://localhost.example/" or "tovanel://localhost:1/" are not.
+bool is_origin_url(std::string_view origin, std::string_view url);
 
 } // namespace tovanel::shell

@@ -21,16 +21,17 @@ TEST(PrivateOrigin, AdmitsOnlyAddressesOfTheOriginItself) {
       {"", false},
   };
   for (const auto& [url, admitted] : cases) {
-    EXPECT_EQ(is_private_origin_url(url), admitted) << url;
+    EXPECT_EQ(is_origin_url(kPrivateOrigin, url), admitted) << url;
   }
 }
 
 TEST(PrivateOrigin, StartPageIsAddressedByItsOwnFileName) {
-  EXPECT_EQ(start_page_url("index.html"), "tovanel://localhost/index.html");
-  EXPECT_EQ(start_page_url("dashboard/index.html"), "tovanel://localhost/dashboard/index.html");
-  EXPECT_EQ(start_page_url("register.html"), "tovanel://localhost/register.html");
-  EXPECT_EQ(start_page_url("my-index.html"), "tovanel://localhost/my-index.html");
-  EXPECT_EQ(start_page_url(""), "tovanel://localhost/");
+  EXPECT_EQ(origin_page_url(kPrivateOrigin, "index.html"), "tovanel://localhost/index.html");
+  EXPECT_EQ(origin_page_url(kPrivateOrigin, "dashboard/index.html"),
+            "tovanel://localhost/dashboard/index.html");
+  EXPECT_EQ(origin_page_url(kPrivateOrigin, "register.html"), "tovanel://localhost/register.html");
+  EXPECT_EQ(origin_page_url(kPrivateOrigin, "my-index.html"), "tovanel://localhost/my-index.html");
+  EXPECT_EQ(origin_page_url(kPrivateOrigin, ""), "tovanel://localhost/");
 }
 
 } // namespace

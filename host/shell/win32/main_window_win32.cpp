@@ -323,7 +323,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
   auto impl = std::make_unique<Impl>();
   impl->resources = std::move(resources);
   impl->messages = std::move(messages);
-  impl->start_url = webview_start_url(options.start_page);
+  impl->start_url = origin_page_url(kWebViewOrigin, options.start_page);
 
   WNDCLASSEXW type{};
   type.cbSize = sizeof type;

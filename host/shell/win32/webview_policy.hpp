@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/shell/page_resource.hpp"
+#include "host/shell/private_origin.hpp"
 
 namespace tovanel::shell::win32 {
 
@@ -20,13 +21,6 @@ inline constexpr std::string_view kWebViewOrigin = "http://tovanel.localhost";
 
 /// The filter under which the web view hands requests to the host.
 inline constexpr std::string_view kWebViewRequestFilter = "http://tovanel.localhost/*";
-
-/// The address that shows the embedded page `start_page`, e.g. "index.html".
-std::string webview_start_url(std::string_view start_page);
-
-/// True for the origin itself or an address below it; not for
-/// "http://tovanel.localhost.example/" or another port.
-bool is_webview_origin_url(std::string_view url);
 
 /// A page message is taken only from a document of the private origin in the
 /// main frame.

@@ -43,7 +43,7 @@ TEST(WebViewPolicy, NavigationsStayOnThePrivateOrigin) {
 }
 
 TEST(WebViewPolicy, StartPageIsTheIndexOfTheOrigin) {
-  EXPECT_EQ(webview_start_url("index.html"), "http://tovanel.localhost/index.html");
+  EXPECT_EQ(origin_page_url(kWebViewOrigin, "index.html"), "http://tovanel.localhost/index.html");
 }
 
 TEST(WebViewPolicy, ARequestBecomesTheAssetWithItsTwoHeaders) {
