@@ -1,5 +1,6 @@
 #pragma once
 // A value or an error text. Errors carry the system's exact texts.
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -24,6 +25,20 @@ public:
 
 private:
   std::variant<T, Error> v_;
+};
+
+/// Nothing on success (`return {};`), or an error text.
+template <> class Result<void> {
+public:
+  Result() = default;
+  Result(Error error) : error_(std::move(error)) {}
+
+  bool ok() const { return !error_.has_value(); }
+  explicit operator bool() const { return ok(); }
+  const std::string& error() const { return error_->text; }
+
+private:
+  std::optional<Error> error_;
 };
 
 } // namespace tovanel
