@@ -37,7 +37,8 @@ FacilityRouter::FacilityRouter(FacilitySettings settings, HostPort& host, Launch
   facilities_.emplace(
       "Shell", std::make_unique<ShellFacility>(settings.shell_open_pattern, std::move(launcher)));
   facilities_.emplace(
-      "App", std::make_unique<AppFacility>(AppIdentity{settings.product_name, settings.version}));
+      "App", std::make_unique<AppFacility>(AppIdentity{settings.product_name, settings.version,
+                                                       [&host] { return host.shell_version(); }}));
   facilities_.emplace("Notification", std::make_unique<NotificationFacility>());
   facilities_.emplace("Window", std::make_unique<WindowFacility>(host));
   http_ = std::make_unique<http::HttpFacility>(std::move(settings.http_allowlist),

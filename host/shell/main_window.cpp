@@ -7,6 +7,7 @@
 
 #include "host/common/printable.hpp"
 #include "host/shell/private_origin.hpp"
+#include "host/shell/webkit_version.hpp"
 #include "host/shell/window_state.hpp"
 
 namespace tovanel::shell {
@@ -282,6 +283,10 @@ std::optional<facilities::MonitorInfo> MainWindow::primary_monitor() const {
 
 std::vector<facilities::MonitorInfo> MainWindow::available_monitors() const {
   return all_monitors(GTK_WINDOW(impl_->window));
+}
+
+std::string MainWindow::shell_version() const {
+  return webkit_version();
 }
 
 Result<bool> MainWindow::run() {
