@@ -8,6 +8,7 @@
 #include "host/facilities/files_facility.hpp"
 #include "host/facilities/notification_facility.hpp"
 #include "host/facilities/path_facility.hpp"
+#include "host/facilities/platform_paths.hpp"
 #include "host/facilities/refusal.hpp"
 #include "host/facilities/window_facility.hpp"
 #include "host/http/json_fields.hpp"
@@ -18,11 +19,15 @@ using commands::Reply;
 
 FacilitySettings facility_settings(const config::HostConfig& config) {
   const config::Identity& id = config.identity;
-  const auto& excluded = config.data_folders.outside_files_scope;
-  return {config.http_allowlist, config.data_folders.app_local_data,
+  // The folders are UTF-8 text, which Windows' paths are not made from as they are.
+  std::vector<std::filesystem::path> excluded;
+  for (const std::string& folder : config.data_folders.outside_files_scope) {
+    excluded.push_back(path_from_text(folder));
+  }
+  return {config.http_allowlist, path_from_text(config.data_folders.app_local_data),
           id.bundle_identifier,  id.product_name,
           id.version_text,       config.shell_open_pattern,
-          config.facilities,     {excluded.begin(), excluded.end()}};
+          config.facilities,     std::move(excluded)};
 }
 
 FacilityRouter::FacilityRouter(FacilitySettings settings, HostPort& host, Launcher launcher)

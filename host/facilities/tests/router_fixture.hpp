@@ -52,13 +52,16 @@ inline config::HostConfig console_config(const fs::path& data_home) {
 }
 
 inline fs::path fresh_folder(std::string_view prefix) {
-  return fs::temp_directory_path() / (std::string(prefix) + std::to_string(std::random_device{}()));
+  return fs::temp_directory_path() /
+         path_from_text(std::string(prefix) + std::to_string(std::random_device{}()));
 }
 
 class Router : public ::testing::Test {
 protected:
   Router()
-      : data_home(fresh_folder("tovanel-router-")), data(data_home / "Silvanode.Desktop"),
+      // A name beyond ASCII, as a user's folder may have ("C:\Users\Müller").
+      : data_home(fresh_folder("tovanel-router-M\u00fcller-")),
+        data(data_home / "Silvanode.Desktop"),
         router(console_config(data_home), host,
                [this](const std::vector<std::string>& argv) -> Result<bool> {
                  launched.push_back(argv);

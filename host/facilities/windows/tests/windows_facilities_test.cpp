@@ -3,13 +3,13 @@
 // component, and the Path facility's Windows folders.
 #include <windows.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "host/config/data_folders.hpp"
 #include "host/facilities/file_calls.hpp"
 #include "host/facilities/tests/router_fixture.hpp"
 #include "host/shell/win32/wide_text.hpp"
@@ -20,8 +20,7 @@ namespace {
 using namespace router_test;
 
 std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
+  return config::process_environment(name).value_or("");
 }
 
 std::string contents(const fs::path& file) {
@@ -115,7 +114,7 @@ TEST_F(Router, PathNamesTheWindowsFolders) {
       {"Config", environment("APPDATA")},
       {"AppConfig", environment("APPDATA") + "\\Silvanode.Desktop"},
       {"AppCache", environment("LOCALAPPDATA") + "\\Silvanode.Desktop"},
-      {"Temp", path_text(fs::path(environment("TEMP")).lexically_normal())},
+      {"Temp", path_text(path_from_text(environment("TEMP")).lexically_normal())},
   };
   for (const auto& [directory, expected] : cases) {
     ASSERT_FALSE(expected.empty()) << directory;
@@ -129,7 +128,7 @@ TEST_F(Router, PathNamesTheWindowsFolders) {
   for (const std::string directory : {"Desktop", "Document", "Download"}) {
     const Reply r = call("Path", {{"cmd", "resolveDirectory"}, {"directory", directory}});
     EXPECT_TRUE(r.ok) << directory << ": " << r.value;
-    EXPECT_TRUE(fs::path(r.value.get<std::string>()).is_absolute()) << r.value;
+    EXPECT_TRUE(path_from_text(r.value.get<std::string>()).is_absolute()) << r.value;
   }
   EXPECT_EQ(call("Path", {{"cmd", "resolveDirectory"}, {"directory", "AppLocalData"}}).value,
             path_text(data));
