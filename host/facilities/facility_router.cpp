@@ -19,7 +19,8 @@ using commands::Reply;
 
 FacilitySettings facility_settings(const config::HostConfig& config) {
   const config::Identity& id = config.identity;
-  // The folders are UTF-8 text, which Windows' paths are not made from as they are.
+  // The folders are UTF-8 text; on Windows a path made from narrow text as it
+  // is would read it in the ANSI code page.
   std::vector<std::filesystem::path> excluded;
   for (const std::string& folder : config.data_folders.outside_files_scope) {
     excluded.push_back(path_from_text(folder));
