@@ -22,20 +22,22 @@ int main() {
     return 1;
   }
   const auto options = app::window_options(config.value());
-  auto facilities = app::windows_facilities(config.value());
-  commands::CommandChannel channel(*facilities, shell::post_to_main,
-                                   shell::win32::explorer_folder_shell());
 
-  // Page messages arrive only once the message loop runs, when `window` is set.
+  // Page messages arrive only once the message loop runs, by which time the
+  // channel below exists.
+  std::unique_ptr<commands::CommandChannel> channel;
   shell::MainWindow* window = nullptr;
   auto opened = shell::MainWindow::open(
       options, app::console_resources(), [&channel, &window](std::string_view text) {
-        channel.handle(text, [&window](const std::string& script) { window->run_script(script); });
+        channel->handle(text, [&window](const std::string& script) { window->run_script(script); });
       });
   if (!opened) {
     return app::fail_running(opened.error());
   }
   window = opened.value().get();
+  auto facilities = app::windows_facilities(config.value(), *window);
+  channel = std::make_unique<commands::CommandChannel>(*facilities, shell::post_to_main,
+                                                       shell::win32::explorer_folder_shell());
   auto ran = window->run();
   if (!ran) {
     return app::fail_running(ran.error());

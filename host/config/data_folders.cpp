@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace tovanel::config {
 namespace {
 
@@ -38,11 +42,29 @@ Platform build_platform() {
 }
 
 std::optional<std::string> process_environment(std::string_view name) {
+#ifdef _WIN32
+  // The wide environment, as UTF-8: getenv would give the bytes of the ANSI
+  // code page, and a user name such as "Müller" would name no folder.
+  const std::wstring wide_name(name.begin(), name.end()); // the names are ASCII
+  const DWORD n = ::GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+  if (n == 0) {
+    return std::nullopt;
+  }
+  std::wstring value(n, L'\0');
+  value.resize(::GetEnvironmentVariableW(wide_name.c_str(), value.data(), n));
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(value.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), out.data(), size,
+                        nullptr, nullptr);
+  return out;
+#else
   const char* value = std::getenv(std::string(name).c_str());
   if (value == nullptr) {
     return std::nullopt;
   }
   return std::string(value);
+#endif
 }
 
 Result<std::string> local_data_folder(Platform platform, const EnvironmentLookup& environment,

@@ -34,7 +34,7 @@ Platform build_platform();
 /// Looks up one environment variable; nullopt when it is not set.
 using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
 
-/// The process's own environment.
+/// The process's own environment (on Windows its wide form, as UTF-8).
 std::optional<std::string> process_environment(std::string_view name);
 
 /// The application's local data folder, named by the bundle identifier:

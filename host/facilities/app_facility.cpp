@@ -1,14 +1,6 @@
 #include "host/facilities/app_facility.hpp"
 
-#include <webkit2/webkit2.h>
-
 namespace tovanel::facilities {
-
-std::string shell_version() {
-  return std::to_string(webkit_get_major_version()) + "." +
-         std::to_string(webkit_get_minor_version()) + "." +
-         std::to_string(webkit_get_micro_version());
-}
 
 AppFacility::AppFacility(AppIdentity identity) : identity_(std::move(identity)) {}
 
@@ -20,7 +12,7 @@ std::optional<Outcome> AppFacility::call(std::string_view operation, const nlohm
     return Outcome{nlohmann::json(identity_.version)};
   }
   if (operation == "getShellVersion") {
-    return Outcome{nlohmann::json(shell_version())};
+    return Outcome{nlohmann::json(identity_.shell_version())};
   }
   return std::nullopt;
 }

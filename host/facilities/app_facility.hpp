@@ -1,8 +1,10 @@
 #pragma once
 // "App": the application's identity.
 //   getName -> "TovanelAgent"   getVersion -> "4.1.3"
-//   getShellVersion -> the web view library's version (WebKitGTK)
+//   getShellVersion -> the version of the web view showing the page
+//       (WebKitGTK on Linux, the WebView2 runtime on Windows), as the shell names it
 // Showing and hiding the application are not open.
+#include <functional>
 #include <string>
 
 #include "host/facilities/facility.hpp"
@@ -12,6 +14,7 @@ namespace tovanel::facilities {
 struct AppIdentity {
   std::string product_name;
   std::string version;
+  std::function<std::string()> shell_version; // asked on each call
 };
 
 class AppFacility final : public Facility {
@@ -22,8 +25,5 @@ public:
 private:
   AppIdentity identity_;
 };
-
-/// "major.minor.micro" of the WebKitGTK library the program runs with.
-std::string shell_version();
 
 } // namespace tovanel::facilities

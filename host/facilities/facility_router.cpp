@@ -8,6 +8,7 @@
 #include "host/facilities/files_facility.hpp"
 #include "host/facilities/notification_facility.hpp"
 #include "host/facilities/path_facility.hpp"
+#include "host/facilities/platform_paths.hpp"
 #include "host/facilities/refusal.hpp"
 #include "host/facilities/window_facility.hpp"
 #include "host/http/json_fields.hpp"
@@ -18,11 +19,16 @@ using commands::Reply;
 
 FacilitySettings facility_settings(const config::HostConfig& config) {
   const config::Identity& id = config.identity;
-  const auto& excluded = config.data_folders.outside_files_scope;
-  return {config.http_allowlist, config.data_folders.app_local_data,
+  // The folders are UTF-8 text; on Windows a path made from narrow text as it
+  // is would read it in the ANSI code page.
+  std::vector<std::filesystem::path> excluded;
+  for (const std::string& folder : config.data_folders.outside_files_scope) {
+    excluded.push_back(path_from_text(folder));
+  }
+  return {config.http_allowlist, path_from_text(config.data_folders.app_local_data),
           id.bundle_identifier,  id.product_name,
           id.version_text,       config.shell_open_pattern,
-          config.facilities,     {excluded.begin(), excluded.end()}};
+          config.facilities,     std::move(excluded)};
 }
 
 FacilityRouter::FacilityRouter(FacilitySettings settings, HostPort& host, Launcher launcher)
@@ -37,7 +43,8 @@ FacilityRouter::FacilityRouter(FacilitySettings settings, HostPort& host, Launch
   facilities_.emplace(
       "Shell", std::make_unique<ShellFacility>(settings.shell_open_pattern, std::move(launcher)));
   facilities_.emplace(
-      "App", std::make_unique<AppFacility>(AppIdentity{settings.product_name, settings.version}));
+      "App", std::make_unique<AppFacility>(AppIdentity{settings.product_name, settings.version,
+                                                       [&host] { return host.shell_version(); }}));
   facilities_.emplace("Notification", std::make_unique<NotificationFacility>());
   facilities_.emplace("Window", std::make_unique<WindowFacility>(host));
   http_ = std::make_unique<http::HttpFacility>(std::move(settings.http_allowlist),

@@ -55,7 +55,8 @@ FacilitySettings facility_settings(const config::HostConfig& config);
 
 class FacilityRouter final : public commands::FacilityDispatcher {
 public:
-  /// `host` must outlive the router. `launcher` opens links (xdg-open).
+  /// `host` must outlive the router. `launcher` opens links (xdg-open; on
+  /// Windows, the shell's open verb).
   FacilityRouter(FacilitySettings settings, HostPort& host, Launcher launcher);
   FacilityRouter(const config::HostConfig& config, HostPort& host, Launcher launcher)
       : FacilityRouter(facility_settings(config), host, std::move(launcher)) {}

@@ -1,14 +1,10 @@
 #include "host/facilities/files_facility.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
 
 #include "host/common/utf8.hpp"
+#include "host/facilities/file_calls.hpp"
+#include "host/facilities/platform_paths.hpp"
 #include "host/facilities/scoped_path.hpp"
 #include "host/http/json_fields.hpp"
 
@@ -16,73 +12,13 @@ namespace tovanel::facilities {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-namespace {
-
-Error system_failure(std::string_view what, const std::string& path, int err) {
+Error file_failure(std::string_view what, const fs::path& path, std::string_view reason) {
   std::string text(what);
-  text.append(" `").append(path).append("`: ");
-  text.append(std::error_code(err, std::system_category()).message());
-  text.append(" (os error ").append(std::to_string(err)).append(")");
+  text.append(" `").append(path_text(path)).append("`: ").append(reason);
   return Error{std::move(text)};
 }
 
-class Descriptor {
-public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
-private:
-  int fd_;
-};
-
-// The last component is never followed: a link swapped in after the scope
-// check cannot lead the read or write elsewhere.
-Result<std::string> read_bytes(const fs::path& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) {
-    return system_failure("failed to open file", path.string(), errno);
-  }
-  std::string out;
-  char buf[65536];
-  for (;;) {
-    const auto n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return system_failure("failed to read file", path.string(), errno);
-    }
-    if (n == 0) {
-      return out;
-    }
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-}
-
-Result<bool> write_bytes(const fs::path& path, std::string_view bytes) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (fd.get() < 0) {
-    return system_failure("failed to open file", path.string(), errno);
-  }
-  while (!bytes.empty()) {
-    const auto n = ::write(fd.get(), bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return system_failure("failed to write file", path.string(), errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+namespace {
 
 Result<std::string> contents_of(const json& message) {
   auto it = message.find("contents");
@@ -106,28 +42,19 @@ Result<std::string> contents_of(const json& message) {
 }
 
 Outcome list_directory(const fs::path& dir) {
-  std::error_code ec;
-  fs::directory_iterator it(dir, ec);
-  if (ec) {
-    return system_failure("failed to read folder", dir.string(), ec.value());
+  auto entries = list_folder(dir);
+  if (!entries) {
+    return Error{entries.error()};
   }
-  std::vector<fs::directory_entry> entries;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) {
-      return system_failure("failed to read folder", dir.string(), ec.value());
-    }
-    entries.push_back(*it);
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+  std::sort(entries.value().begin(), entries.value().end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   json out = json::array();
-  for (const auto& e : entries) {
-    const auto status = e.symlink_status(ec);
-    out.push_back({{"name", replace_invalid_utf8(e.path().filename().string())},
-                   {"path", replace_invalid_utf8(e.path().string())},
-                   {"isDirectory", fs::is_directory(status)},
-                   {"isFile", fs::is_regular_file(status)},
-                   {"isSymlink", fs::is_symlink(status)}});
+  for (const auto& e : entries.value()) {
+    out.push_back({{"name", e.name},
+                   {"path", e.path},
+                   {"isDirectory", e.is_directory},
+                   {"isFile", e.is_file},
+                   {"isSymlink", e.is_symlink}});
   }
   return out;
 }
@@ -156,7 +83,7 @@ std::optional<Outcome> FilesFacility::call(std::string_view operation, const jso
   const fs::path& p = path.value();
 
   if (operation == "readFile" || operation == "readTextFile") {
-    auto bytes = read_bytes(p);
+    auto bytes = read_file_bytes(p);
     if (!bytes) {
       return Outcome{Error{bytes.error()}};
     }
@@ -174,7 +101,7 @@ std::optional<Outcome> FilesFacility::call(std::string_view operation, const jso
     if (!contents) {
       return Outcome{Error{contents.error()}};
     }
-    auto written = write_bytes(p, contents.value());
+    auto written = write_file_bytes(p, contents.value());
     if (!written) {
       return Outcome{Error{written.error()}};
     }
@@ -183,8 +110,7 @@ std::optional<Outcome> FilesFacility::call(std::string_view operation, const jso
   if (operation == "readDir") {
     return list_directory(p);
   }
-  struct stat st {};
-  return Outcome{json(::lstat(p.c_str(), &st) == 0)};
+  return Outcome{json(entry_exists(p))};
 }
 
 } // namespace tovanel::facilities

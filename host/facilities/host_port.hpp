@@ -1,7 +1,8 @@
 #pragma once
 // What the facilities need from the shell that shows the console (the desktop
-// window or the browser bridge): running a script in the page and reading the
-// window's state. Each backend implements it; all calls come from the main thread.
+// window or the browser bridge): running a script in the page, reading the
+// window's state and naming the web view's version. Each backend implements
+// it; all calls come from the main thread.
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ public:
   virtual std::optional<MonitorInfo> current_monitor() const = 0;
   virtual std::optional<MonitorInfo> primary_monitor() const = 0;
   virtual std::vector<MonitorInfo> available_monitors() const = 0;
+  /// The version of the web view showing the page (App > getShellVersion).
+  virtual std::string shell_version() const = 0;
 };
 
 } // namespace tovanel::facilities

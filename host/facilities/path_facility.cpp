@@ -1,11 +1,8 @@
 #include "host/facilities/path_facility.hpp"
 
-#include <array>
-#include <functional>
+#include <utility>
 
-#include <glib.h>
-
-#include "host/common/utf8.hpp"
+#include "host/facilities/platform_paths.hpp"
 #include "host/http/json_fields.hpp"
 
 namespace tovanel::facilities {
@@ -32,17 +29,25 @@ Result<std::vector<std::string>> string_list(const json& message, std::string_vi
   return out;
 }
 
-Result<fs::path> known_folder(const char* dir, std::string_view name) {
-  if (dir == nullptr || *dir == '\0') {
+Result<fs::path> known_folder(const fs::path& folder, std::string_view name) {
+  if (folder.empty()) {
     std::string text = "the ";
     text.append(name).append(" folder is not known on this system");
     return Error{std::move(text)};
   }
-  return fs::path(dir);
+  return folder;
 }
 
 Outcome text(const fs::path& p) {
-  return json(replace_invalid_utf8(p.string()));
+  return json(path_text(p));
+}
+
+// "\\server\share\x" or "//server/share/x" on Windows, where both separate.
+bool starts_with_server(const fs::path& p) {
+  const auto& text = p.native();
+  const auto separator = [](auto c) { return c == '/' || c == fs::path::preferred_separator; };
+  return fs::path::preferred_separator == '\\' && text.size() > 2 && separator(text[0]) &&
+         separator(text[1]);
 }
 
 Outcome lacks(const std::string& path, std::string_view what) {
@@ -53,46 +58,46 @@ Outcome lacks(const std::string& path, std::string_view what) {
 
 } // namespace
 
-std::string normalize_path(const fs::path& path) {
-  fs::path normal = path.lexically_normal();
-  std::string out = normal.string();
-  while (out.size() > 1 && out.back() == '/') {
-    out.pop_back();
+fs::path normalize_path(const fs::path& path) {
+  // The standard library on Windows sees no root in "\\server\share": the
+  // leading pair of separators would become one, a path on the current drive.
+  if (starts_with_server(path)) {
+    return fs::path(fs::path::string_type(1, fs::path::preferred_separator) +
+                    normalize_path(path.native().substr(1)).native());
   }
-  return out.empty() ? "." : out;
+  fs::path normal = path.lexically_normal();
+  // "a/b/" names "a/b"; a root ("/", "C:\") keeps its separator.
+  while (normal.has_relative_path() && !normal.has_filename()) {
+    normal = normal.parent_path();
+  }
+  return normal.empty() ? fs::path(".") : normal;
 }
 
 PathFacility::PathFacility(BaseFolders folders) : folders_(std::move(folders)) {}
 
 Result<fs::path> PathFacility::base_folder(std::string_view name) const {
-  const std::string& app = folders_.bundle_identifier;
   if (name == "AppLocalData" || name == "AppData") {
     return folders_.app_local_data;
   }
   if (name == "AppLog") {
     return folders_.app_local_data / "logs";
   }
-  if (name == "AppConfig") {
-    return fs::path(g_get_user_config_dir()) / app;
+  const std::string& app = folders_.bundle_identifier;
+  if (name == "AppConfig" || name == "AppCache") {
+    auto folder = known_folder(
+        user_folder(name == "AppConfig" ? UserFolder::Config : UserFolder::Cache), name);
+    return folder ? Result<fs::path>(folder.value() / path_from_text(app)) : folder;
   }
-  if (name == "AppCache") {
-    return fs::path(g_get_user_cache_dir()) / app;
-  }
-  using Lookup = std::function<const char*()>;
-  const std::array<std::pair<std::string_view, Lookup>, 9> system_folders{{
-      {"Home", g_get_home_dir},
-      {"Temp", g_get_tmp_dir},
-      {"Data", g_get_user_data_dir},
-      {"LocalData", g_get_user_data_dir},
-      {"Config", g_get_user_config_dir},
-      {"Cache", g_get_user_cache_dir},
-      {"Desktop", [] { return g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP); }},
-      {"Document", [] { return g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS); }},
-      {"Download", [] { return g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); }},
-  }};
-  for (const auto& [folder, lookup] : system_folders) {
+  static constexpr std::pair<std::string_view, UserFolder> kUserFolders[] = {
+      {"Home", UserFolder::Home},         {"Temp", UserFolder::Temp},
+      {"Data", UserFolder::Data},         {"LocalData", UserFolder::LocalData},
+      {"Config", UserFolder::Config},     {"Cache", UserFolder::Cache},
+      {"Desktop", UserFolder::Desktop},   {"Document", UserFolder::Document},
+      {"Download", UserFolder::Download},
+  };
+  for (const auto& [folder, which] : kUserFolders) {
     if (folder == name) {
-      return known_folder(lookup(), name);
+      return known_folder(user_folder(which), name);
     }
   }
   std::string error = "unknown base folder `";
@@ -114,7 +119,8 @@ std::optional<Outcome> PathFacility::call(std::string_view operation, const json
     if (!folder) {
       return Outcome{Error{folder.error()}};
     }
-    const fs::path p = rest.value() ? folder.value() / *rest.value() : folder.value();
+    const fs::path p =
+        rest.value() ? folder.value() / path_from_text(*rest.value()) : folder.value();
     return text(normalize_path(p));
   }
   if (operation == "resolve" || operation == "join") {
@@ -125,13 +131,17 @@ std::optional<Outcome> PathFacility::call(std::string_view operation, const json
     std::error_code ec;
     fs::path p = operation == "resolve" ? fs::current_path(ec) : fs::path();
     for (const auto& part : parts.value()) {
-      p /= part; // an absolute part replaces what came before
+      p /= path_from_text(part); // an absolute part replaces what came before
     }
     return text(normalize_path(p));
   }
   if (operation == "isAbsolute") {
     auto p = http::string_field(message, "path");
-    return p ? Outcome{json(fs::path(p.value()).is_absolute())} : Outcome{Error{p.error()}};
+    if (!p) {
+      return Outcome{Error{p.error()}};
+    }
+    const fs::path given = path_from_text(p.value());
+    return Outcome{json(given.is_absolute() || starts_with_server(given))};
   }
   if (operation != "normalize" && operation != "dirname" && operation != "extname" &&
       operation != "basename") {
@@ -141,7 +151,7 @@ std::optional<Outcome> PathFacility::call(std::string_view operation, const json
   if (!given) {
     return Outcome{Error{given.error()}};
   }
-  const fs::path p(normalize_path(given.value()));
+  const fs::path p = normalize_path(path_from_text(given.value()));
   if (operation == "normalize") {
     return text(p);
   }
@@ -152,14 +162,14 @@ std::optional<Outcome> PathFacility::call(std::string_view operation, const json
     return text(p.parent_path());
   }
   if (operation == "extname") {
-    const std::string ext = p.extension().string();
+    const std::string ext = path_text(p.extension());
     return text(ext.empty() ? ext : ext.substr(1));
   }
   // basename
   if (!p.has_relative_path() || p == ".") {
     return lacks(given.value(), "base name");
   }
-  std::string name = p.filename().string();
+  std::string name = path_text(p.filename());
   auto ext = http::optional_string_field(message, "ext");
   if (!ext) {
     return Outcome{Error{ext.error()}};

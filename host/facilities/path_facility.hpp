@@ -2,7 +2,8 @@
 // "Path": path utilities, none of which touches a file.
 //   resolveDirectory {directory, path?} -> the folder (joined with path)
 //       directory: Home, Temp, Data, LocalData, Config, Cache, Desktop,
-//       Document, Download, AppData, AppLocalData, AppConfig, AppCache, AppLog
+//       Document, Download (the system's, platform_paths.hpp), AppData,
+//       AppLocalData, AppConfig, AppCache, AppLog
 //   resolve {paths: [..]} -> absolute path (from the working folder, right-most absolute wins)
 //   normalize {path}      join {paths: [..]}      dirname {path}
 //   extname {path} -> extension without the dot, "" when none
@@ -32,7 +33,8 @@ private:
   BaseFolders folders_;
 };
 
-/// Lexically normal form: "." and ".." applied, no trailing separator, "." for empty.
-std::string normalize_path(const std::filesystem::path& path);
+/// Lexically normal form: "." and ".." applied, no trailing separator but a
+/// root's, "." for empty. On Windows both "\" and "/" separate, and "\" is written.
+std::filesystem::path normalize_path(const std::filesystem::path& path);
 
 } // namespace tovanel::facilities

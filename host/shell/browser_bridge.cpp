@@ -9,6 +9,7 @@
 #include "host/shell/bridge_page.hpp"
 #include "host/shell/glib_owner.hpp"
 #include "host/shell/script_mailbox.hpp"
+#include "host/shell/webkit_version.hpp"
 
 namespace tovanel::shell {
 namespace {
@@ -298,6 +299,10 @@ std::optional<facilities::MonitorInfo> BrowserBridge::primary_monitor() const {
 
 std::vector<facilities::MonitorInfo> BrowserBridge::available_monitors() const {
   return {};
+}
+
+std::string BrowserBridge::shell_version() const {
+  return webkit_version();
 }
 
 } // namespace tovanel::shell

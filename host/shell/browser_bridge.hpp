@@ -40,6 +40,8 @@ public:
   std::optional<facilities::MonitorInfo> current_monitor() const override;
   std::optional<facilities::MonitorInfo> primary_monitor() const override;
   std::vector<facilities::MonitorInfo> available_monitors() const override;
+  /// The WebKitGTK library's, as the desktop window reports it.
+  std::string shell_version() const override;
 
   struct Impl;
 

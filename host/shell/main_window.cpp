@@ -8,6 +8,7 @@
 #include "host/common/printable.hpp"
 #include "host/shell/glib_owner.hpp"
 #include "host/shell/private_origin.hpp"
+#include "host/shell/webkit_version.hpp"
 #include "host/shell/window_state.hpp"
 
 namespace tovanel::shell {
@@ -276,6 +277,10 @@ std::optional<facilities::MonitorInfo> MainWindow::primary_monitor() const {
 
 std::vector<facilities::MonitorInfo> MainWindow::available_monitors() const {
   return all_monitors(GTK_WINDOW(impl_->window));
+}
+
+std::string MainWindow::shell_version() const {
+  return webkit_version();
 }
 
 Result<bool> MainWindow::run() {

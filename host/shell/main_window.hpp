@@ -53,6 +53,7 @@ public:
   std::optional<facilities::MonitorInfo> current_monitor() const override;
   std::optional<facilities::MonitorInfo> primary_monitor() const override;
   std::vector<facilities::MonitorInfo> available_monitors() const override;
+  std::string shell_version() const override;
 
   /// Runs the event loop until the window is closed; fails when the web
   /// view's process ends under it.

@@ -1,83 +1,23 @@
+// The facility router with the console's configuration: what is present,
+// what is refused, and each facility's answers through it. Runs on Linux and,
+// cross-built, under Wine; the path tables hold each platform's own forms.
 #include "host/facilities/facility_router.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
-#include <unistd.h>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
-#include "host/common/json.hpp"
-#include "host/config/host_config.hpp"
-#include "host/facilities/app_facility.hpp"
+#include "host/facilities/event_facility.hpp"
 #include "host/facilities/path_facility.hpp"
+#include "host/facilities/tests/router_fixture.hpp"
 
 namespace tovanel::facilities {
 namespace {
 
-namespace fs = std::filesystem;
-using commands::Reply;
-using json = tovanel::Json;
-
-class FakeHost final : public HostPort {
-public:
-  void run_script(const std::string& script) override { scripts.push_back(script); }
-  WindowState window_state() const override { return state; }
-  std::optional<MonitorInfo> current_monitor() const override { return monitors.front(); }
-  std::optional<MonitorInfo> primary_monitor() const override { return std::nullopt; }
-  std::vector<MonitorInfo> available_monitors() const override { return monitors; }
-
-  std::vector<std::string> scripts;
-  WindowState state;
-  std::vector<MonitorInfo> monitors{{"Xvfb", {0, 0}, {1280, 1024}, 1.0},
-                                    {"Side", {1280, 0}, {800, 600}, 2.0}};
-};
-
-// The console's own configuration, its data folder under `data_home`.
-config::HostConfig console_config(const fs::path& data_home) {
-  auto config =
-      config::build_host_config(config::console_config_texts(), config::Platform::Linux,
-                                [data_home](std::string_view name) -> std::optional<std::string> {
-                                  if (name == "XDG_DATA_HOME") {
-                                    return data_home.string();
-                                  }
-                                  return std::nullopt;
-                                });
-  EXPECT_TRUE(config) << config.error();
-  return std::move(config.value());
-}
-
-class Router : public ::testing::Test {
-protected:
-  Router()
-      : data_home(fs::temp_directory_path() / ("tovanel-router-" + std::to_string(::getpid()))),
-        data(data_home / "Silvanode.Desktop"),
-        router(console_config(data_home), host,
-               [this](const std::vector<std::string>& argv) -> Result<bool> {
-                 launched.push_back(argv);
-                 if (fail_launch) {
-                   return Error{
-                       "Failed to execute child process “xdg-open” (No such file or directory)"};
-                 }
-                 return true;
-               }) {}
-
-  Reply call(const std::string& module, json message) {
-    std::optional<Reply> answer;
-    int answers = 0;
-    router.dispatch(module, message, [&](Reply r) {
-      answer = std::move(r);
-      ++answers;
-    });
-    EXPECT_EQ(answers, 1) << module << " " << message.dump();
-    return answer.value_or(Reply::failure("no answer"));
-  }
-
-  FakeHost host;
-  fs::path data_home;
-  fs::path data;
-  std::vector<std::vector<std::string>> launched;
-  bool fail_launch = false;
-  FacilityRouter router;
-};
+using namespace router_test;
 
 TEST_F(Router, ModulesThatAreNotPresent) {
   for (const std::string module :
@@ -111,9 +51,8 @@ TEST_F(Router, RefusedOperationsOfPresentModules) {
 TEST_F(Router, ApplicationAndNotificationAnswers) {
   EXPECT_EQ(call("App", {{"cmd", "getName"}}).value, "TovanelAgent");
   EXPECT_EQ(call("App", {{"cmd", "getVersion"}}).value, "4.1.3");
-  const Reply shell = call("App", {{"cmd", "getShellVersion"}});
-  EXPECT_EQ(shell.value, shell_version());
-  EXPECT_TRUE(shell.value.get<std::string>().starts_with("2.")) << shell.value;
+  // The shell's version comes from the shell showing the page.
+  EXPECT_EQ(call("App", {{"cmd", "getShellVersion"}}).value, host.shell_version());
   EXPECT_EQ(call("Notification", {{"cmd", "isPermissionGranted"}}).value, false);
   EXPECT_EQ(call("Notification", {{"cmd", "requestPermission"}}).value, "denied");
 }
@@ -213,43 +152,86 @@ TEST_F(Router, WindowQueriesReadTheHostsState) {
             "window not found: other");
 }
 
+// Paths as this platform writes them: "/" becomes "\\" on Windows.
+std::string native(std::string path) {
+  if (fs::path::preferred_separator == '\\') {
+    std::replace(path.begin(), path.end(), '/', '\\');
+  }
+  return path;
+}
+
 TEST_F(Router, PathUtilities) {
-  const std::pair<json, json> cases[] = {
-      {{{"cmd", "normalize"}, {"path", "/a/./b/../c/"}}, "/a/c"},
+  std::vector<std::pair<json, json>> cases = {
       {{{"cmd", "normalize"}, {"path", ""}}, "."},
-      {{{"cmd", "join"}, {"paths", {"a", "b/../c", "d.txt"}}}, "a/c/d.txt"},
-      {{{"cmd", "join"}, {"paths", {"a", "/abs", "x"}}}, "/abs/x"},
-      {{{"cmd", "resolve"}, {"paths", {"/base", "x", "../y"}}}, "/base/y"},
-      {{{"cmd", "dirname"}, {"path", "/a/b/c.txt"}}, "/a/b"},
-      {{{"cmd", "dirname"}, {"path", "/a"}}, "/"},
-      {{{"cmd", "extname"}, {"path", "/a/b.tar.gz"}}, "gz"},
-      {{{"cmd", "extname"}, {"path", "/a/README"}}, ""},
-      {{{"cmd", "basename"}, {"path", "/a/b.txt/"}}, "b.txt"},
-      {{{"cmd", "basename"}, {"path", "/a/b.txt"}, {"ext", ".txt"}}, "b"},
-      {{{"cmd", "basename"}, {"path", "/a/b.txt"}, {"ext", "txt"}}, "b"},
-      {{{"cmd", "isAbsolute"}, {"path", "/a"}}, true},
+      {{{"cmd", "normalize"}, {"path", "a/./b/../c/"}}, native("a/c")},
+      {{{"cmd", "join"}, {"paths", {"a", "b/../c", "d.txt"}}}, native("a/c/d.txt")},
+      {{{"cmd", "dirname"}, {"path", "a/b/c.txt"}}, native("a/b")},
+      {{{"cmd", "extname"}, {"path", "a/b.tar.gz"}}, "gz"},
+      {{{"cmd", "extname"}, {"path", "a/README"}}, ""},
+      {{{"cmd", "basename"}, {"path", "a/b.txt/"}}, "b.txt"},
+      {{{"cmd", "basename"}, {"path", "a/b.txt"}, {"ext", ".txt"}}, "b"},
+      {{{"cmd", "basename"}, {"path", "a/b.txt"}, {"ext", "txt"}}, "b"},
       {{{"cmd", "isAbsolute"}, {"path", "a/b"}}, false},
       {{{"cmd", "resolveDirectory"}, {"directory", "AppLocalData"}, {"path", "x/../y.json"}},
-       (data / "y.json").string()},
-      {{{"cmd", "resolveDirectory"}, {"directory", "AppLog"}}, (data / "logs").string()},
+       path_text(data / "y.json")},
+      {{{"cmd", "resolveDirectory"}, {"directory", "AppLog"}}, path_text(data / "logs")},
   };
+  std::vector<std::pair<json, std::string>> errors = {
+      {{{"cmd", "dirname"}, {"path", "file"}}, "`file` has no parent folder"},
+      {{{"cmd", "resolveDirectory"}, {"directory", "Windows"}}, "unknown base folder `Windows`"},
+      {{{"cmd", "join"}, {"paths", "a"}},
+       "`paths`: invalid type: string \"a\", expected a sequence of strings"},
+      {{{"cmd", "normalize"}}, "missing field `path`"},
+  };
+  if (config::build_platform() == config::Platform::Windows) {
+    // Either separator separates; a path is absolute with a drive or a server.
+    cases.insert(
+        cases.end(),
+        {
+            {{{"cmd", "normalize"}, {"path", "C:/a/./b\\../c\\"}}, "C:\\a\\c"},
+            {{{"cmd", "normalize"}, {"path", "C:/"}}, "C:\\"},
+            {{{"cmd", "join"}, {"paths", {"a", "C:\\abs", "x"}}}, "C:\\abs\\x"},
+            {{{"cmd", "resolve"}, {"paths", {"C:\\base", "x", "..\\y"}}}, "C:\\base\\y"},
+            {{{"cmd", "dirname"}, {"path", "C:\\a\\b/c.txt"}}, "C:\\a\\b"},
+            {{{"cmd", "dirname"}, {"path", "C:\\a"}}, "C:\\"},
+            {{{"cmd", "basename"}, {"path", "a\\b.txt"}}, "b.txt"},
+            {{{"cmd", "isAbsolute"}, {"path", "C:\\a"}}, true},
+            {{{"cmd", "isAbsolute"}, {"path", "\\\\server\\share\\a"}}, true},
+            {{{"cmd", "normalize"}, {"path", "//server/share/x/../y/"}}, "\\\\server\\share\\y"},
+            {{{"cmd", "dirname"}, {"path", "\\\\server\\share\\a"}}, "\\\\server\\share"},
+            {{{"cmd", "isAbsolute"}, {"path", "\\a"}}, false}, // the current drive's root
+            {{{"cmd", "isAbsolute"}, {"path", "C:a"}}, false}, // relative to C:'s current folder
+        });
+    errors.insert(errors.end(),
+                  {
+                      {{{"cmd", "dirname"}, {"path", "C:\\"}}, "`C:\\` has no parent folder"},
+                      {{{"cmd", "basename"}, {"path", "C:\\"}}, "`C:\\` has no base name"},
+                  });
+  } else {
+    cases.insert(
+        cases.end(),
+        {
+            {{{"cmd", "normalize"}, {"path", "/a/./b/../c/"}}, "/a/c"},
+            {{{"cmd", "join"}, {"paths", {"a", "/abs", "x"}}}, "/abs/x"},
+            {{{"cmd", "resolve"}, {"paths", {"/base", "x", "../y"}}}, "/base/y"},
+            {{{"cmd", "dirname"}, {"path", "/a"}}, "/"},
+            {{{"cmd", "basename"}, {"path", "a\\b.txt"}}, "a\\b.txt"}, // "\\" is part of a name
+            {{{"cmd", "isAbsolute"}, {"path", "/a"}}, true},
+        });
+    errors.insert(errors.end(),
+                  {
+                      {{{"cmd", "dirname"}, {"path", "/"}}, "`/` has no parent folder"},
+                      {{{"cmd", "basename"}, {"path", "/"}}, "`/` has no base name"},
+                  });
+  }
   for (const auto& [message, expected] : cases) {
     const Reply r = call("Path", message);
     EXPECT_TRUE(r.ok) << message.dump() << ": " << r.value;
     EXPECT_EQ(r.value, expected) << message.dump();
   }
   const Reply relative = call("Path", {{"cmd", "resolve"}, {"paths", {"x"}}});
-  EXPECT_EQ(relative.value, (fs::current_path() / "x").string());
+  EXPECT_EQ(relative.value, path_text(fs::current_path() / "x"));
 
-  const std::pair<json, std::string> errors[] = {
-      {{{"cmd", "dirname"}, {"path", "/"}}, "`/` has no parent folder"},
-      {{{"cmd", "dirname"}, {"path", "file"}}, "`file` has no parent folder"},
-      {{{"cmd", "basename"}, {"path", "/"}}, "`/` has no base name"},
-      {{{"cmd", "resolveDirectory"}, {"directory", "Windows"}}, "unknown base folder `Windows`"},
-      {{{"cmd", "join"}, {"paths", "a"}},
-       "`paths`: invalid type: string \"a\", expected a sequence of strings"},
-      {{{"cmd", "normalize"}}, "missing field `path`"},
-  };
   for (const auto& [message, text] : errors) {
     const Reply r = call("Path", message);
     EXPECT_FALSE(r.ok) << message.dump();
@@ -259,14 +241,68 @@ TEST_F(Router, PathUtilities) {
 
 TEST_F(Router, FilesStayInTheDataFolderAndOutOfTheWebViewsProfile) {
   fs::create_directories(data / "webview" / "localstorage");
-  const std::string profile = (data / "webview").string();
-  for (const std::string& path : {std::string("/etc/passwd"), profile, profile + "/localstorage",
-                                  (data / "localstorage").string()}) {
+  std::ofstream(data_home / "outside.txt") << "outside";
+  const std::string profile = path_text(data / "webview");
+  for (const std::string& path :
+       {path_text(data_home / "outside.txt"), profile, path_text(data / "webview" / "localstorage"),
+        path_text(data / "localstorage"), std::string("../outside.txt")}) {
     const Reply r = call("Fs", {{"cmd", "exists"}, {"path", path}});
     EXPECT_EQ(r.value, "path not allowed on the configured scope: " + path);
   }
-  EXPECT_EQ(call("Fs", {{"cmd", "exists"}, {"path", data.string()}}).value, true);
-  fs::remove_all(data_home);
+  EXPECT_EQ(call("Fs", {{"cmd", "exists"}, {"path", path_text(data)}}).value, true);
+}
+
+TEST_F(Router, FilesReadWriteAndListInsideTheDataFolder) {
+  fs::create_directories(data / "sub");
+  const std::pair<json, json> steps[] = {
+      {{{"cmd", "writeFile"}, {"path", "notes.txt"}, {"contents", "caf\u00e9"}}, nullptr},
+      {{{"cmd", "readTextFile"}, {"path", "notes.txt"}}, "caf\u00e9"},
+      {{{"cmd", "writeFile"}, {"path", native("sub/bytes.bin")}, {"contents", {0, 255, 10}}},
+       nullptr},
+      {{{"cmd", "readFile"}, {"path", path_text(data / "sub" / "bytes.bin")}}, {0, 255, 10}},
+      {{{"cmd", "writeFile"}, {"path", "notes.txt"}, {"contents", "x"}}, nullptr}, // replaced
+      {{{"cmd", "readTextFile"}, {"path", "notes.txt"}}, "x"},
+      {{{"cmd", "exists"}, {"path", "notes.txt"}}, true},
+      {{{"cmd", "exists"}, {"path", "missing.txt"}}, false},
+      {{{"cmd", "readDir"}, {"path", path_text(data)}},
+       {{{"name", "notes.txt"},
+         {"path", path_text(data / "notes.txt")},
+         {"isDirectory", false},
+         {"isFile", true},
+         {"isSymlink", false}},
+        {{"name", "sub"},
+         {"path", path_text(data / "sub")},
+         {"isDirectory", true},
+         {"isFile", false},
+         {"isSymlink", false}}}},
+  };
+  for (const auto& [message, expected] : steps) {
+    const Reply r = call("Fs", message);
+    EXPECT_TRUE(r.ok) << message.dump() << ": " << r.value;
+    EXPECT_EQ(nlohmann::json(r.value), nlohmann::json(expected)) << message.dump();
+  }
+
+  // The system's text and number, after the path that was opened.
+  const Reply missing = call("Fs", {{"cmd", "readTextFile"}, {"path", "missing.txt"}});
+  EXPECT_FALSE(missing.ok);
+  const std::string text = missing.value.get<std::string>();
+  EXPECT_TRUE(text.starts_with("failed to open file `")) << text;
+  EXPECT_NE(text.find("missing.txt`: "), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with(" (os error 2)")) << text; // ENOENT, ERROR_FILE_NOT_FOUND
+  const Reply folder = call("Fs", {{"cmd", "readDir"}, {"path", "notes.txt"}});
+  EXPECT_TRUE(folder.value.get<std::string>().starts_with("failed to read folder `"))
+      << folder.value;
+
+  const std::pair<json, std::string> refused[] = {
+      {{{"cmd", "writeFile"}, {"path", "a.txt"}}, "missing field `contents`"},
+      {{{"cmd", "writeFile"}, {"path", "a.txt"}, {"contents", {1, 256}}},
+       "`contents`: invalid type: integer `256`, expected a byte from 0 to 255"},
+      {{{"cmd", "readFile"}}, "missing field `path`"},
+  };
+  for (const auto& [message, expected] : refused) {
+    EXPECT_EQ(call("Fs", message).value, expected) << message.dump();
+  }
+  EXPECT_FALSE(fs::exists(data / "a.txt"));
 }
 
 TEST_F(Router, OperationsOutsideTheTableAreRefusedBeforeAnyFacility) {

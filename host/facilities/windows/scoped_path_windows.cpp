@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/facilities/scoped_path.hpp"
+#include "host/facilities/windows/file_handle.hpp"
 #include "host/shell/win32/wide_text.hpp"
 
 namespace tovanel::facilities {
@@ -64,23 +65,6 @@ std::optional<std::wstring> full_path(const std::wstring& path) {
   return out;
 }
 
-class Handle {
-public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() {
-    if (h_ != INVALID_HANDLE_VALUE) {
-      ::CloseHandle(h_);
-    }
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-
-private:
-  HANDLE h_;
-};
-
 HANDLE open_entry(const std::wstring& path, DWORD extra_flags) {
   return ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | extra_flags, nullptr);
@@ -103,7 +87,7 @@ std::optional<std::wstring> final_path(const std::wstring& full) {
   std::wstring existing = full;
   std::wstring rest;
   for (;;) {
-    Handle h(open_entry(existing, 0));
+    FileHandle h(open_entry(existing, 0));
     if (h.valid()) {
       const DWORD n = ::GetFinalPathNameByHandleW(h.get(), nullptr, 0, FILE_NAME_NORMALIZED);
       if (n == 0) {
@@ -126,7 +110,7 @@ std::optional<std::wstring> final_path(const std::wstring& full) {
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
       return std::nullopt;
     }
-    if (Handle link(open_entry(existing, FILE_FLAG_OPEN_REPARSE_POINT)); link.valid()) {
+    if (FileHandle link(open_entry(existing, FILE_FLAG_OPEN_REPARSE_POINT)); link.valid()) {
       return std::nullopt; // the name exists, but what it points to does not
     }
     const auto cut = existing.find_last_of(L"\\/");

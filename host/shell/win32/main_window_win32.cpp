@@ -16,6 +16,7 @@
 #include "host/shell/win32/webview_loader.hpp"
 #include "host/shell/win32/webview_policy.hpp"
 #include "host/shell/win32/wide_text.hpp"
+#include "host/shell/win32/window_state_win32.hpp"
 
 namespace tovanel::shell {
 using namespace win32;
@@ -96,25 +97,6 @@ HICON icon_from_rgba(int size, const std::vector<std::uint8_t>& rgba) {
   return icon;
 }
 
-facilities::MonitorInfo monitor_info(HMONITOR monitor) {
-  MONITORINFOEXW info{};
-  info.cbSize = sizeof info;
-  ::GetMonitorInfoW(monitor, &info);
-  facilities::MonitorInfo out;
-  out.name = to_utf8(info.szDevice);
-  out.position = {info.rcMonitor.left, info.rcMonitor.top};
-  out.size = {info.rcMonitor.right - info.rcMonitor.left,
-              info.rcMonitor.bottom - info.rcMonitor.top};
-  UINT dpi = 96;
-  HDC dc = ::CreateDCW(info.szDevice, nullptr, nullptr, nullptr);
-  if (dc != nullptr) {
-    dpi = static_cast<UINT>(::GetDeviceCaps(dc, LOGPIXELSX));
-    ::DeleteDC(dc);
-  }
-  out.scale_factor = dpi / 96.0;
-  return out;
-}
-
 } // namespace
 
 struct MainWindow::Impl {
@@ -123,6 +105,7 @@ struct MainWindow::Impl {
   ResourceHandler resources;
   MessageHandler messages;
   std::string start_url;
+  std::string runtime_version; // the WebView2 runtime's, e.g. "120.0.2210.91"
   ComPtr<ICoreWebView2Environment> environment;
   ComPtr<ICoreWebView2Controller> controller;
   ComPtr<ICoreWebView2> webview;
@@ -316,11 +299,13 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
     return Error{loader.error()};
   }
   // Without the runtime nothing can be shown: fail before any window appears.
-  if (auto version = webview2_runtime_version(loader.value()); !version) {
+  auto version = webview2_runtime_version(loader.value());
+  if (!version) {
     return Error{version.error()};
   }
 
   auto impl = std::make_unique<Impl>();
+  impl->runtime_version = std::move(version.value());
   impl->resources = std::move(resources);
   impl->messages = std::move(messages);
   impl->start_url = origin_page_url(kWebViewOrigin, options.start_page);
@@ -389,52 +374,29 @@ void MainWindow::run_script(const std::string& script) {
 }
 
 facilities::WindowState MainWindow::window_state() const {
-  facilities::WindowState state;
-  HWND w = impl_->window;
-  if (w == nullptr) {
-    return state;
+  if (impl_->window == nullptr) {
+    return {};
   }
-  RECT outer, inner;
-  ::GetWindowRect(w, &outer);
-  ::GetClientRect(w, &inner);
-  POINT origin{0, 0};
-  ::ClientToScreen(w, &origin);
-  state.outer_position = {outer.left, outer.top};
-  state.outer_size = {outer.right - outer.left, outer.bottom - outer.top};
-  state.inner_position = {origin.x, origin.y};
-  state.inner_size = {inner.right, inner.bottom};
-  state.scale_factor = monitor_info(::MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST)).scale_factor;
-  const LONG_PTR style = ::GetWindowLongPtrW(w, GWL_STYLE);
-  state.maximized = ::IsZoomed(w) != FALSE;
-  state.visible = ::IsWindowVisible(w) != FALSE;
-  state.decorated = (style & WS_CAPTION) != 0;
-  state.resizable = (style & WS_THICKFRAME) != 0;
-  state.fullscreen = false;
-  return state;
+  return window_state_of(read_window_facts(impl_->window));
 }
 
 std::optional<facilities::MonitorInfo> MainWindow::current_monitor() const {
   if (impl_->window == nullptr) {
     return std::nullopt;
   }
-  return monitor_info(::MonitorFromWindow(impl_->window, MONITOR_DEFAULTTONEAREST));
+  return read_monitor(::MonitorFromWindow(impl_->window, MONITOR_DEFAULTTONEAREST));
 }
 
 std::optional<facilities::MonitorInfo> MainWindow::primary_monitor() const {
-  return monitor_info(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+  return read_monitor(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
 }
 
 std::vector<facilities::MonitorInfo> MainWindow::available_monitors() const {
-  std::vector<facilities::MonitorInfo> all;
-  ::EnumDisplayMonitors(
-      nullptr, nullptr,
-      [](HMONITOR monitor, HDC, LPRECT, LPARAM list) -> BOOL {
-        reinterpret_cast<std::vector<facilities::MonitorInfo>*>(list)->push_back(
-            monitor_info(monitor));
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&all));
-  return all;
+  return read_all_monitors();
+}
+
+std::string MainWindow::shell_version() const {
+  return impl_->runtime_version;
 }
 
 Result<bool> MainWindow::run() {

@@ -25,5 +25,13 @@ TEST(WindowsDataFolder, IsLocalAppDataSilvanodeDesktop) {
   EXPECT_EQ(folder.value(), expected);
 }
 
+TEST(WindowsEnvironment, IsReadAsUtf8) {
+  // A user folder such as C:\Users\Müller must name the same folder as UTF-8.
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"TOVANEL_TEST_FOLDER", L"C:\\Users\\M\u00fcller"));
+  EXPECT_EQ(process_environment("TOVANEL_TEST_FOLDER"), "C:\\Users\\M\u00fcller");
+  ::SetEnvironmentVariableW(L"TOVANEL_TEST_FOLDER", nullptr);
+  EXPECT_EQ(process_environment("TOVANEL_TEST_FOLDER"), std::nullopt);
+}
+
 } // namespace
 } // namespace tovanel::config
