@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include "host/http/bench/plain_curl.hpp"
 #include "host/http/http_facility.hpp"
 #include "host/http/tests/loopback_server.hpp"
 
@@ -65,31 +66,9 @@ void BM_FacilityRequests(benchmark::State& state) {
 }
 BENCHMARK(BM_FacilityRequests)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-size_t collect(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
-// The same exchange without the facility: a fresh connection, closed afterwards.
+// The same exchange without the facility.
 void BM_PlainCurl(benchmark::State& state) {
-  const std::string url = server->url("/api/dashboard");
-  for (auto _ : state) {
-    CURL* curl = curl_easy_init();
-    std::string body;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    if (code != CURLE_OK || body != kBody) {
-      state.SkipWithError("plain request failed");
-      return;
-    }
-  }
-  state.SetItemsProcessed(state.iterations());
+  tovanel::http::bench::plain_curl_requests(state, server->url("/api/dashboard"), kBody);
 }
 BENCHMARK(BM_PlainCurl)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
