@@ -1,6 +1,7 @@
 // Loopback round trip of the HTTP facility (dispatch, worker, libcurl, server,
 // answer) beside a plain libcurl request to the same server, and N requests at
 // once against one.
+#include <atomic>
 #include <future>
 #include <memory>
 #include <vector>
@@ -10,7 +11,11 @@
 
 #include "host/http/bench/plain_curl.hpp"
 #include "host/http/http_facility.hpp"
+#include "host/http/outgoing_request.hpp"
+#include "host/http/request_options.hpp"
 #include "host/http/tests/loopback_server.hpp"
+#include "host/http/transfer.hpp"
+#include "host/http/worker_pool.hpp"
 
 namespace {
 
@@ -65,6 +70,38 @@ void BM_FacilityRequests(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * at_once));
 }
 BENCHMARK(BM_FacilityRequests)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The two parts of the facility's round trip, each on its own. First the
+// transfer as the facility sets it up (header list, callbacks, gzip and
+// deflate decoding, limits), on the calling thread: no worker.
+void BM_FacilityTransferOnCallingThread(benchmark::State& state) {
+  const auto options = tovanel::http::decode_request_options(
+      {{"method", "GET"}, {"url", server->url("/api/dashboard")}, {"responseType", 2}});
+  const auto request = tovanel::http::build_outgoing_request(options.value(), "TovanelAgent/4.1.3");
+  const std::atomic<bool> cancelled{false};
+  for (auto _ : state) {
+    const auto response = tovanel::http::transfer(request, {}, cancelled);
+    if (!response || response.value().body != kBody) {
+      state.SkipWithError(response ? "unexpected body" : response.error().c_str());
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FacilityTransferOnCallingThread)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Then the two hand-overs alone: an empty job to a worker of the facility's
+// pool and its answer back to the waiting thread.
+void BM_WorkerHandOvers(benchmark::State& state) {
+  tovanel::http::WorkerPool pool(HttpFacility::kDefaultWorkers);
+  for (auto _ : state) {
+    std::promise<void> done;
+    pool.post([&done] { done.set_value(); });
+    done.get_future().get();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WorkerHandOvers)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The same exchange without the facility.
 void BM_PlainCurl(benchmark::State& state) {
