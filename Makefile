@@ -53,7 +53,7 @@ bench: build
 # Long fuzzing (clang build in build-fuzz): each target runs FUZZ_RUNS inputs,
 # or FUZZ_SECONDS if that ends first (a bound for a slow or busy machine).
 FUZZ_RUNS ?= 10000000
-FUZZ_SECONDS ?= 14400
+FUZZ_SECONDS ?= 28800
 fuzz: setup
 	@FUZZ_RUNS=$(FUZZ_RUNS) fuzz/run_fuzzers.sh $(FUZZ_SECONDS)
 
