@@ -50,10 +50,12 @@ lint: setup
 bench: build
 	@scripts/bench.sh
 
-# Long fuzzing: FUZZ_SECONDS per target (clang build in build-fuzz).
-FUZZ_SECONDS ?= 300
+# Long fuzzing (clang build in build-fuzz): each target runs FUZZ_RUNS inputs,
+# or FUZZ_SECONDS if that ends first (a bound for a slow or busy machine).
+FUZZ_RUNS ?= 10000000
+FUZZ_SECONDS ?= 28800
 fuzz: setup
-	@fuzz/run_fuzzers.sh $(FUZZ_SECONDS)
+	@FUZZ_RUNS=$(FUZZ_RUNS) fuzz/run_fuzzers.sh $(FUZZ_SECONDS)
 
 # The Debian package of the build, in $(BUILD_DIR)/packages/.
 package: build

@@ -4,7 +4,9 @@
 # reply script on the main loop) against a no-op command through the same
 # channel plus a plain libcurl request, and 8 requests at once against 1.
 # bench_http: the facility called directly against the plain request, and 8
-# at once against 1.
+# at once against 1; then where the difference lies: the facility's own
+# transfer on the calling thread against the plain request, and the facility
+# against that transfer plus two worker hand-overs (an empty job and back).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib/common.sh
@@ -22,3 +24,7 @@ figures gbench-ratio "$facility" "facility called directly against plain libcurl
   BM_FacilityRequests/1 BM_PlainCurl
 figures gbench-ratio "$facility" "  8 at once against 1, called directly" \
   BM_FacilityRequests/8 BM_FacilityRequests/1
+figures gbench-ratio "$facility" "  its transfer on the calling thread against plain libcurl" \
+  BM_FacilityTransferOnCallingThread BM_PlainCurl
+figures gbench-ratio "$facility" "  called directly against its transfer plus two hand-overs" \
+  BM_FacilityRequests/1 BM_FacilityTransferOnCallingThread+BM_WorkerHandOvers

@@ -46,9 +46,13 @@ struct Fixture {
     }
     files.share("/register.html", "/index.html").share("/dashboard.html", "/index.html");
     files.add_raw("/broken.js", {0xDE, 0xAD, 0xBE, 0xEF}, 4); // does not decompress
+    table = &files.table(); // sorted once here, not for every input
   }
   testing::FixtureTable files;
-  std::set<std::string> bodies;
+  const EmbeddedAssetTable* table = nullptr;
+  std::set<std::string, std::less<>> bodies;
+  // One stream for every input's diagnostics, emptied before each use.
+  std::ostringstream diagnostics;
 };
 
 [[noreturn]] void fail(const std::string& what, std::string_view input) {
@@ -69,13 +73,15 @@ void check_key(const std::string& key, std::string_view url) {
 }
 
 void check_serve(Fixture& fixture, std::string_view url) {
-  std::ostringstream diagnostics;
-  const auto response = serve_asset(fixture.files.table(), url, kOrigin, diagnostics);
+  std::ostringstream& diagnostics = fixture.diagnostics;
+  diagnostics.str({});
+  diagnostics.clear();
+  const auto response = serve_asset(*fixture.table, url, kOrigin, diagnostics);
   if (!response) {
     fail("no file for a request below the private origin: " + response.error(), url);
   }
   const auto& r = response.value();
-  const std::string body(r.body.begin(), r.body.end());
+  const std::string_view body(reinterpret_cast<const char*>(r.body.data()), r.body.size());
   if (!fixture.bodies.contains(body)) {
     fail("a body that is no file of the table", url);
   }

@@ -71,10 +71,13 @@ std::optional<json> reply_value(const std::string& script, std::uint32_t handle)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const hostile::ScratchFolder folder;
+  // Compiled once (the pattern is a std::regex); each input gets a fresh
+  // router from a copy, so no state carries over from one input to the next.
+  static const facilities::FacilitySettings prepared = settings(folder.data());
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   hostile::HeadlessHost window;
-  facilities::FacilityRouter router(settings(folder.data()), window, no_launch);
+  facilities::FacilityRouter router(prepared, window, no_launch);
   std::vector<std::function<void()>> main_queue;
   commands::CommandChannel channel(
       router, [&](std::function<void()> task) { main_queue.push_back(std::move(task)); },

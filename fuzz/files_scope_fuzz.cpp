@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)sandbox.files.call("writeFile", message);
   (void)sandbox.files.call("readTextFile", message);
   (void)sandbox.files.call("exists", message);
-  if (sandbox.folder.outside_snapshot() != sandbox.outside) {
+  // The times show any change at once; the contents are compared only then.
+  if (!sandbox.folder.outside_untouched() && sandbox.folder.outside_snapshot() != sandbox.outside) {
     fail("a write changed something outside the data folder", path);
   }
   sandbox.folder.restore_data();

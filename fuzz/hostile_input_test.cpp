@@ -1,4 +1,8 @@
 // The hostile URL and path tables, each case with its expected answer.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "fuzz/allowlist_oracle.hpp"
@@ -20,6 +24,18 @@ std::vector<TableRow> table(const std::string& name) {
   auto rows = read_table(std::string(TOVANEL_HOSTILE_DIR) + "/" + name);
   EXPECT_TRUE(rows) << rows.error();
   return rows ? std::move(rows.value()) : std::vector<TableRow>{};
+}
+
+void write_text(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string read_text(const fs::path& p) {
+  if (fs::is_directory(p)) {
+    return "<dir>";
+  }
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Printable in a failure message whatever bytes the case holds.
@@ -153,6 +169,47 @@ TEST_F(HostilePaths, EachGetsItsExpectedAnswerAndNothingOutsideChanges) {
     EXPECT_EQ(folder.outside_snapshot(), outside_before) << where;
     folder.restore_data();
   }
+}
+
+// The files-scope fuzz target looks at the full snapshot only when
+// outside_untouched says something changed, so every kind of change outside
+// must show there; and restore_data must undo whatever a write left inside.
+TEST(ScratchFolderReset, NoticesEveryChangeOutsideAndRestoresTheDataFolder) {
+  const std::pair<const char*, void (*)(const fs::path& base)> outside_changes[] = {
+      {"file rewritten", [](const fs::path& b) { write_text(b / "outside" / "secret.txt", "x"); }},
+      {"file added to a folder",
+       [](const fs::path& b) { write_text(b / "outside" / "planted.txt", "x"); }},
+      {"file added beside the data folder",
+       [](const fs::path& b) { write_text(b / "a" / "b" / "planted", "x"); }},
+      {"file added at the top", [](const fs::path& b) { write_text(b / "planted", "x"); }},
+      {"file removed",
+       [](const fs::path& b) { fs::remove(b / "a" / "b" / "data2" / "secret.txt"); }},
+  };
+  for (const auto& [what, change] : outside_changes) {
+    ScratchFolder folder;
+    EXPECT_TRUE(folder.outside_untouched()) << what;
+    change(folder.base());
+    EXPECT_FALSE(folder.outside_untouched()) << what;
+  }
+
+  ScratchFolder folder;
+  const fs::path data = folder.data();
+  const auto listing = [&] {
+    std::vector<std::string> entries;
+    for (const auto& e : fs::recursive_directory_iterator(data)) {
+      entries.push_back(e.path().string() + (e.is_symlink() ? "" : " " + read_text(e.path())));
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  };
+  const auto before = listing();
+  write_text(data / "inside.txt", "planted");
+  write_text(data / "sub" / "deeper.txt", "planted");
+  write_text(data / "new.txt", "planted");
+  write_text(data / "sub" / "new.txt", "planted");
+  folder.restore_data();
+  EXPECT_EQ(listing(), before);
+  EXPECT_TRUE(folder.outside_untouched());
 }
 
 } // namespace

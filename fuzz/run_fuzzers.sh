@@ -6,7 +6,9 @@
 # input that fails is copied to fuzz/regressions/<target>/ to be kept.
 #
 # Usage: fuzz/run_fuzzers.sh <seconds per target> [target...]
-# Environment: FUZZ_BUILD_DIR (default build-fuzz), JOBS (default 2).
+# Environment: FUZZ_BUILD_DIR (default build-fuzz), JOBS (default 2),
+# FUZZ_RUNS (a target also stops once it has run this many inputs; `make fuzz`
+# sets it, so that each target runs its ten million inputs and no longer).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run_fuzzers.sh <seconds per target> [target...]}
@@ -27,6 +29,11 @@ cmake --build "$build" --target fuzzers -j "$jobs" >"$build/fuzz-build.log" 2>&1
   { tail -40 "$build/fuzz-build.log"; echo "fuzz targets: build failed"; exit 1; }
 echo "fuzz targets built in $((SECONDS - started)) s"
 
+# The scratch trees of the file targets live in memory where the system
+# offers it: their writes and resets then never wait for a disk.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
@@ -48,10 +55,16 @@ for target in "${targets[@]}"; do
   fi
 
   rm -f "$artifacts"/*
-  "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$target" >"$log" 2>&1
+  limit=()
+  [ -z "${FUZZ_RUNS:-}" ] || limit=(-runs="$FUZZ_RUNS")
+  target_started=$SECONDS
+  "$bin" -max_total_time="$seconds" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$target" >"$log" 2>&1
   code=$?
+  took=$((SECONDS - target_started))
   runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log" | tail -1)
+  rate=$(sed -nE 's/^stat::average_exec_per_sec: *([0-9]+).*/\1/p' "$log" | tail -1)
+  coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1)
   if [ "$code" -ne 0 ]; then
     grep -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error)' "$log" | head -5
     mkdir -p "$kept"
@@ -63,7 +76,7 @@ for target in "${targets[@]}"; do
     echo "$target: FAILED (log: $log)"
     status=1
   else
-    echo "$target: ${runs:-?} runs in ${seconds} s, ${#replay[@]} regression inputs, no findings"
+    echo "$target: ${runs:-?} runs in ${took} s (${rate:-?} a second, ${coverage:-cov: ?}), ${#replay[@]} regression inputs, no findings"
   fi
 done
 echo "fuzzing finished in $((SECONDS - started)) s"

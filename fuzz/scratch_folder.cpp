@@ -54,6 +54,22 @@ void remove_extra(const fs::path& dir, const std::set<std::string>& keep) {
   }
 }
 
+// The modification time that the tree is given when made and that
+// restore_data gives back: any change (a file written, an entry added or
+// removed) moves the time of the file or of its folder to the present.
+constexpr timespec kRestored{946684800, 0}; // 1 January 2000
+
+bool at_restored_time(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 && st.st_mtim.tv_sec == kRestored.tv_sec &&
+         st.st_mtim.tv_nsec == kRestored.tv_nsec;
+}
+
+void set_restored_time(const fs::path& p) {
+  const timespec times[2] = {kRestored, kRestored};
+  ::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
 } // namespace
 
 ScratchFolder::ScratchFolder() {
@@ -76,6 +92,13 @@ ScratchFolder::ScratchFolder() {
   fs::create_symlink(base_ / "outside" / "planted.txt", data_ / "dangling_out");
   fs::create_symlink("loop", data_ / "loop");
   restore_data();
+  outside_.push_back(base_);
+  for (const auto& [p, _] : outside_snapshot()) {
+    outside_.push_back(p);
+  }
+  for (const fs::path& p : outside_) {
+    set_restored_time(p);
+  }
 }
 
 ScratchFolder::~ScratchFolder() {
@@ -83,24 +106,9 @@ ScratchFolder::~ScratchFolder() {
   fs::remove_all(base_, ec);
 }
 
-namespace {
-
-// The modification time that restore_data leaves on the data folder, its sub
-// folder and the two files: any change through the Files facility (a file
-// written, an entry added) moves one of them to the present.
-constexpr timespec kRestored{946684800, 0}; // 1 January 2000
-
-std::vector<fs::path> stamped(const fs::path& data) {
-  return {data, data / "sub", data / "inside.txt", data / "sub" / "deeper.txt"};
-}
-
-} // namespace
-
-bool ScratchFolder::data_untouched() const {
-  for (const fs::path& p : stamped(data_)) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0 || st.st_mtim.tv_sec != kRestored.tv_sec ||
-        st.st_mtim.tv_nsec != kRestored.tv_nsec) {
+bool ScratchFolder::outside_untouched() const {
+  for (const fs::path& p : outside_) {
+    if (!at_restored_time(p)) {
       return false;
     }
   }
@@ -108,19 +116,33 @@ bool ScratchFolder::data_untouched() const {
 }
 
 void ScratchFolder::restore_data() const {
-  // Most inputs change nothing: a look at the times saves the rewriting.
-  if (data_untouched()) {
-    return;
-  }
   // Writes can add entries and change the two files; links are never
-  // written through, so they stay as they are.
-  remove_extra(data_, kDataEntries);
-  remove_extra(data_ / "sub", kSubEntries);
-  write(data_ / "inside.txt", "inside");
-  write(data_ / "sub" / "deeper.txt", "deeper");
-  const timespec times[2] = {kRestored, kRestored};
-  for (const fs::path& p : stamped(data_)) {
-    ::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  // written through, so they stay as they are. Most inputs change nothing,
+  // and the times tell which part changed.
+  const fs::path sub = data_ / "sub";
+  const fs::path inside = data_ / "inside.txt";
+  const fs::path deeper = sub / "deeper.txt";
+  bool repaired = false;
+  if (!at_restored_time(inside)) {
+    write(inside, "inside");
+    repaired = true;
+  }
+  if (!at_restored_time(deeper)) {
+    write(deeper, "deeper");
+    repaired = true;
+  }
+  if (!at_restored_time(sub)) {
+    remove_extra(sub, kSubEntries);
+    repaired = true;
+  }
+  if (!at_restored_time(data_)) {
+    remove_extra(data_, kDataEntries);
+    repaired = true;
+  }
+  if (repaired) {
+    for (const fs::path& p : {inside, deeper, sub, data_}) {
+      set_restored_time(p);
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tovanel::hostile {
 
@@ -34,16 +35,19 @@ public:
   /// with its content (files), target (links) or "<dir>".
   std::map<std::string, std::string> outside_snapshot() const;
 
+  /// True while nothing outside the data folder has been written, added or
+  /// removed since the tree was made: a few lstat calls, where a change
+  /// always shows, so outside_snapshot is needed only when this says false.
+  bool outside_untouched() const;
+
   /// Puts the data folder back as created: extra entries removed, the
-  /// fixture files rewritten.
+  /// fixture files rewritten. Only what has changed is touched.
   void restore_data() const;
 
 private:
-  /// True while the data folder is as restore_data left it.
-  bool data_untouched() const;
-
   std::filesystem::path base_;
   std::filesystem::path data_;
+  std::vector<std::filesystem::path> outside_; // every entry outside the data folder
 };
 
 } // namespace tovanel::hostile

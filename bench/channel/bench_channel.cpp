@@ -17,6 +17,7 @@
 #include "host/commands/command_channel.hpp"
 #include "host/config/host_config.hpp"
 #include "host/facilities/facility_router.hpp"
+#include "host/http/bench/plain_curl.hpp"
 #include "host/http/tests/loopback_server.hpp"
 #include "host/shell/main_thread.hpp"
 
@@ -113,30 +114,8 @@ void BM_ChannelHttpRequest(benchmark::State& state) {
 }
 BENCHMARK(BM_ChannelHttpRequest)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-size_t collect(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
 void BM_PlainCurlRequest(benchmark::State& state) {
-  const std::string url = server->url("/api/dashboard");
-  for (auto _ : state) {
-    std::string body;
-    CURL* curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    if (code != CURLE_OK || body != kBody) {
-      state.SkipWithError("the plain request failed");
-      return;
-    }
-  }
-  state.SetItemsProcessed(state.iterations());
+  http::bench::plain_curl_requests(state, server->url("/api/dashboard"), kBody);
 }
 BENCHMARK(BM_PlainCurlRequest)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

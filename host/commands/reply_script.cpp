@@ -2,8 +2,22 @@
 
 namespace tovanel::commands {
 
+namespace {
+
+// Appends the value's script-safe JSON text to `out`, written straight into
+// it: a large response body is not built apart and copied in afterwards.
+void append_script_json(std::string& out, const Json& value) {
+  nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(out), ' ',
+                                            Json::error_handler_t::replace);
+  writer.dump(value, false, true, 0);
+}
+
+} // namespace
+
 std::string script_json(const Json& value) {
-  return value.dump(-1, ' ', true, Json::error_handler_t::replace);
+  std::string out;
+  append_script_json(out, value);
+  return out;
 }
 
 std::string reply_script(std::uint32_t handle, const Json& value) {
@@ -12,7 +26,7 @@ std::string reply_script(std::uint32_t handle, const Json& value) {
   std::string script = "(function(){var f=window[\"";
   script += name;
   script += "\"];if(typeof f===\"function\"){f(";
-  script += script_json(value);
+  append_script_json(script, value);
   script += ");}else{console.warn(\"[Tovanel] Callback ";
   script += name;
   script +=
@@ -22,7 +36,7 @@ std::string reply_script(std::uint32_t handle, const Json& value) {
 
 std::string console_error_script(std::string_view text) {
   std::string script = "console.error(";
-  script += script_json(Json(std::string(text)));
+  append_script_json(script, Json(std::string(text)));
   script += ");";
   return script;
 }

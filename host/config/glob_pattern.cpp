@@ -8,6 +8,7 @@ namespace {
 // UTF-8 to code points; a byte that starts no valid sequence stands for itself.
 std::u32string code_points(std::string_view s) {
   std::u32string out;
+  out.reserve(s.size()); // never more code points than bytes: one allocation
   for (std::size_t i = 0; i < s.size();) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     std::size_t n = b0 < 0x80         ? 1

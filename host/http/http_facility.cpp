@@ -144,8 +144,8 @@ Reply HttpFacility::perform(const RequestOptions& options, const ClientSettings&
   if (!response) {
     return Reply::failure(response.error());
   }
-  auto record = response_record(append_query(options.url, options.query), response.value(),
-                                options.response_type);
+  auto record = response_record(append_query(options.url, options.query),
+                                std::move(response.value()), options.response_type);
   return record ? Reply::success(std::move(record.value())) : Reply::failure(record.error());
 }
 

@@ -8,7 +8,7 @@
 namespace tovanel::http {
 namespace {
 
-Result<Json> body_value(const std::string& body, ResponseType type) {
+Result<Json> body_value(std::string&& body, ResponseType type) {
   switch (type) {
   case ResponseType::Json: {
     auto value = parse_json(body);
@@ -18,7 +18,8 @@ Result<Json> body_value(const std::string& body, ResponseType type) {
     return value;
   }
   case ResponseType::Text:
-    return Json(replace_invalid_utf8(body));
+    // The usual body is valid already, and is handed on without a copy.
+    return Json(is_valid_utf8(body) ? std::move(body) : replace_invalid_utf8(body));
   case ResponseType::Binary: {
     Json bytes = Json::array();
     for (const char c : body) {
@@ -32,9 +33,8 @@ Result<Json> body_value(const std::string& body, ResponseType type) {
 
 } // namespace
 
-Result<Json> response_record(const std::string& url, const RawResponse& response,
-                             ResponseType type) {
-  auto data = body_value(response.body, type);
+Result<Json> response_record(const std::string& url, RawResponse response, ResponseType type) {
+  auto data = body_value(std::move(response.body), type);
   if (!data) {
     return data;
   }

@@ -13,7 +13,6 @@ namespace tovanel::http {
 /// order. The body becomes a JSON value, a text (invalid UTF-8 replaced by
 /// U+FFFD) or an array of bytes; a body that is not JSON for ResponseType::Json
 /// fails with "Network Error: " and the parser's description.
-Result<Json> response_record(const std::string& url, const RawResponse& response,
-                             ResponseType type);
+Result<Json> response_record(const std::string& url, RawResponse response, ResponseType type);
 
 } // namespace tovanel::http

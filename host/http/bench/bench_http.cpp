@@ -1,6 +1,7 @@
 // Loopback round trip of the HTTP facility (dispatch, worker, libcurl, server,
 // answer) beside a plain libcurl request to the same server, and N requests at
 // once against one.
+#include <atomic>
 #include <future>
 #include <memory>
 #include <vector>
@@ -8,8 +9,13 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include "host/http/bench/plain_curl.hpp"
 #include "host/http/http_facility.hpp"
+#include "host/http/outgoing_request.hpp"
+#include "host/http/request_options.hpp"
 #include "host/http/tests/loopback_server.hpp"
+#include "host/http/transfer.hpp"
+#include "host/http/worker_pool.hpp"
 
 namespace {
 
@@ -65,31 +71,41 @@ void BM_FacilityRequests(benchmark::State& state) {
 }
 BENCHMARK(BM_FacilityRequests)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-size_t collect(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
-// The same exchange without the facility: a fresh connection, closed afterwards.
-void BM_PlainCurl(benchmark::State& state) {
-  const std::string url = server->url("/api/dashboard");
+// The two parts of the facility's round trip, each on its own. First the
+// transfer as the facility sets it up (header list, callbacks, gzip and
+// deflate decoding, limits), on the calling thread: no worker.
+void BM_FacilityTransferOnCallingThread(benchmark::State& state) {
+  const auto options = tovanel::http::decode_request_options(
+      {{"method", "GET"}, {"url", server->url("/api/dashboard")}, {"responseType", 2}});
+  const auto request = tovanel::http::build_outgoing_request(options.value(), "TovanelAgent/4.1.3");
+  const std::atomic<bool> cancelled{false};
   for (auto _ : state) {
-    CURL* curl = curl_easy_init();
-    std::string body;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    if (code != CURLE_OK || body != kBody) {
-      state.SkipWithError("plain request failed");
+    const auto response = tovanel::http::transfer(request, {}, cancelled);
+    if (!response || response.value().body != kBody) {
+      state.SkipWithError(response ? "unexpected body" : response.error().c_str());
       return;
     }
   }
   state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FacilityTransferOnCallingThread)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Then the two hand-overs alone: an empty job to a worker of the facility's
+// pool and its answer back to the waiting thread.
+void BM_WorkerHandOvers(benchmark::State& state) {
+  tovanel::http::WorkerPool pool(HttpFacility::kDefaultWorkers);
+  for (auto _ : state) {
+    std::promise<void> done;
+    pool.post([&done] { done.set_value(); });
+    done.get_future().get();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WorkerHandOvers)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The same exchange without the facility.
+void BM_PlainCurl(benchmark::State& state) {
+  tovanel::http::bench::plain_curl_requests(state, server->url("/api/dashboard"), kBody);
 }
 BENCHMARK(BM_PlainCurl)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
