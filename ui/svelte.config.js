@@ -10,8 +10,9 @@ const config = {
       routes: 'screens',
       appTemplate: 'app.html',
       assets: 'static',
-      // The console has only a universal hook (hooks.ts).
-      hooks: { universal: 'hooks' },
+      // hooks.ts: the start page's reroute; hooks.server.ts: runs only while
+      // the page shells are written.
+      hooks: { universal: 'hooks', server: 'hooks.server' },
     },
     // Where a helper lives: components/ holds what is drawn (Svelte components
     // and the pictures and transitions they draw with); services/ holds state
