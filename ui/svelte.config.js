@@ -25,6 +25,9 @@ const config = {
     // Absolute references: the host answers unknown nested addresses with the
     // start shell, and relative references would then point below that path.
     paths: { relative: false },
+    // The stylesheets go into the page shells themselves: the start screen
+    // drawn in the start page then needs no further request to show.
+    inlineStyleThreshold: Infinity,
     // The build stamp written to _app/version.json; after a failed navigation
     // the router compares it with its own and reloads the page when they differ.
     version: { name: '1773990515461' },
