@@ -75,7 +75,7 @@ measure_console() {
   settle_and_measure "$program" console
   stop_pid "$program"
   program=""
-  rm -rf "$run"
+  remove_run_dir "$run"
 }
 
 measure_floor() {
@@ -90,7 +90,7 @@ measure_floor() {
   settle_and_measure "$program" floor
   stop_pid "$program"
   program=""
-  rm -rf "$run"
+  remove_run_dir "$run"
 }
 
 for i in $(seq "$RUNS"); do

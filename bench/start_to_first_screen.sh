@@ -59,7 +59,7 @@ time_start() {
   for stage in window background first-paint; do
     awk -v key="$stage-ms" '$1 == key {print $2}' "$run/probe" >>"$work/$2.$stage"
   done
-  rm -rf "$run"
+  remove_run_dir "$run"
 }
 
 time_start "$CONSOLE" warm-up

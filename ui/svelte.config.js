@@ -10,8 +10,9 @@ const config = {
       routes: 'screens',
       appTemplate: 'app.html',
       assets: 'static',
-      // The console has only a universal hook (hooks.ts).
-      hooks: { universal: 'hooks' },
+      // hooks.ts: the start page's reroute; hooks.server.ts: runs only while
+      // the page shells are written.
+      hooks: { universal: 'hooks', server: 'hooks.server' },
     },
     // Where a helper lives: components/ holds what is drawn (Svelte components
     // and the pictures and transitions they draw with); services/ holds state
@@ -24,6 +25,9 @@ const config = {
     // Absolute references: the host answers unknown nested addresses with the
     // start shell, and relative references would then point below that path.
     paths: { relative: false },
+    // The stylesheets go into the page shells themselves: the start screen
+    // drawn in the start page then needs no further request to show.
+    inlineStyleThreshold: Infinity,
     // The build stamp written to _app/version.json; after a failed navigation
     // the router compares it with its own and reloads the page when they differ.
     version: { name: '1773990515461' },

@@ -1,4 +1,5 @@
-// Small helpers for reading requests and writing answers.
+// Small helpers for reading requests and writing answers, shared by the REST
+// interface and the event hub.
 
 export function readBody(req) {
   return new Promise((resolve, reject) => {

@@ -23,6 +23,7 @@ import { WebSocketServer } from 'ws';
 import { answerPreflight, corsHeaders, isConsoleOrigin } from './hub-cors.js';
 import { HubConnection } from './hub-connection.js';
 import { invocation, ping } from './hub-protocol.js';
+import { readBody } from './http-io.js';
 
 export const HUB_PATH = '/events';
 export const ALL_TRANSPORTS = Object.freeze(['WebSockets', 'ServerSentEvents', 'LongPolling']);
@@ -44,15 +45,6 @@ const newToken = () => randomBytes(16).toString('base64url');
 function hubPath(req) {
   const pathname = new URL(req.url, 'http://127.0.0.1').pathname;
   return pathname.length > 1 ? pathname.replace(/\/+$/, '') : pathname;
-}
-
-function readBody(req) {
-  return new Promise((resolve, reject) => {
-    const chunks = [];
-    req.on('data', (c) => chunks.push(c));
-    req.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')));
-    req.on('error', reject);
-  });
 }
 
 function answer(res, status, headers, body = '') {

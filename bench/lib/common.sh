@@ -43,6 +43,18 @@ running() {
   [ -n "$state" ] && [ "$state" != Z ]
 }
 
+# remove_run_dir DIR: removes a run's XDG folders. The web view's processes
+# end a moment after their program and may still write their shader cache
+# there meanwhile, so the removal is tried again for up to 5 s.
+remove_run_dir() {
+  local _
+  for _ in $(seq 50); do
+    rm -rf "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  rm -rf "$1"
+}
+
 # stop_pid PID: ends a process this script started (its child or not), waits
 # up to 5 s for it, then kills it.
 stop_pid() {

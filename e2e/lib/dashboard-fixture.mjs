@@ -22,9 +22,12 @@ export async function startConsole({ bridgeEnv = {}, simArgs = [] } = {}) {
     sim,
     bridge,
     browser,
-    /** Opens the console at `path` with the simulator as the stored base URL. */
-    async open(path, { baseUrl = sim.baseUrl } = {}) {
-      const page = await openConsole(browser, bridge.url, { baseUrl, path });
+    /**
+     * Opens the console at `path` with the simulator as the stored base URL;
+     * `setUp(page)` runs before the page is loaded.
+     */
+    async open(path, { baseUrl = sim.baseUrl, setUp } = {}) {
+      const page = await openConsole(browser, bridge.url, { baseUrl, path, setUp });
       pages.push(page);
       return page;
     },

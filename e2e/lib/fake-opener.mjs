@@ -17,7 +17,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 /**
- * Gives { dir, record, env, opened(), remove() }; `env` holds the PATH and the
+ * Gives { env, opened(), remove() }; `env` holds the PATH and the
  * desktop folders to start programs with. `format` is the printf format of
  * one recorded argument.
  */
@@ -38,8 +38,6 @@ export function fakeOpener({ format = '%s\\n' } = {}) {
     '[Default Applications]\ninode/directory=tovanel-fake-files.desktop\n',
   );
   return {
-    dir,
-    record,
     env: {
       PATH: `${dir}:${process.env.PATH}`,
       XDG_CONFIG_HOME: path.join(dir, 'config'),

@@ -133,9 +133,13 @@ export async function launchBrowser() {
   };
 }
 
-/** Opens the console in a new page with the stored base URL set before any script runs. */
-export async function openConsole(browser, bridgeUrl, { baseUrl, path: route = '' } = {}) {
+/**
+ * Opens the console in a new page with the stored base URL set before any
+ * script runs; `setUp(page)`, when given, runs before the page is loaded.
+ */
+export async function openConsole(browser, bridgeUrl, { baseUrl, path: route = '', setUp } = {}) {
   const page = await browser.newPage();
+  await setUp?.(page);
   if (baseUrl !== undefined) {
     await page.addInitScript((url) => {
       if (!sessionStorage.getItem('__tovanelBaseUrlSet')) {

@@ -11,7 +11,12 @@ import {
   until,
   waitForToast,
 } from '../lib/dashboard-fixture.mjs';
-import { DASHBOARD_ROUTE, REGISTER_ROUTE, START_ROUTE } from '../../ui/services/routes.js';
+import {
+  DASHBOARD_ROUTE,
+  REGISTER_ROUTE,
+  START_PAGE,
+  START_ROUTE,
+} from '../../ui/services/routes.js';
 
 const con = consoleForFile();
 
@@ -249,5 +254,85 @@ describe('routes', () => {
     await page.getByRole('heading', { name: '500' }).waitFor();
     await page.getByText('Internal Error', { exact: true }).waitFor();
     assert.ok(logged.length > 0, 'nothing was written to the console');
+  });
+});
+
+// Records, before every frame the page draws, the text it shows (innerText
+// leaves out what is hidden), and keeps the first start screen drawn.
+function sampleFrames() {
+  const frames = [];
+  window.__frames = frames;
+  const sample = () => {
+    const text = document.body?.innerText.trim() ?? '';
+    frames.push(text);
+    if (text.includes('Starting...'))
+      window.__firstStartScreen ??= document.querySelector('.start');
+    if (frames.length < 2000) requestAnimationFrame(sample);
+  };
+  requestAnimationFrame(sample);
+}
+const sampledFrames = (page) => page.evaluate(() => window.__frames);
+const sampling = (more) => async (page) => {
+  await page.addInitScript(sampleFrames);
+  await more?.(page);
+};
+// None of the interface's scripts arrive: what shows is the page as the host sent it.
+const withoutScripts = sampling((page) => page.route('**/_app/**/*.js', (r) => r.abort()));
+
+describe('the start screen in the start page itself', () => {
+  test('is drawn before any script runs, at the start route only', async () => {
+    for (const path of [START_ROUTE, START_PAGE]) {
+      const page = await open(path, { setUp: withoutScripts });
+      await page.getByText('Starting...', { exact: true }).waitFor();
+      await page.getByRole('heading', { name: 'Pos Silvanode' }).waitFor();
+      assert.ok(await page.getByRole('img', { name: 'Tovanel' }).isVisible(), path);
+    }
+    for (const path of ['/no/such/page', '/index.html/x', DASHBOARD_ROUTE]) {
+      const page = await open(path, { setUp: withoutScripts });
+      await page.waitForLoadState('load');
+      await until(async () => (await sampledFrames(page)).length > 5, { what: 'frames' });
+      assert.deepEqual(
+        (await sampledFrames(page)).filter((text) => text !== ''),
+        [],
+        `${path} showed something without its scripts`,
+      );
+    }
+  });
+
+  test('is taken over by the router, not drawn again', async () => {
+    const page = await open(START_ROUTE, {
+      baseUrl: await stoppedServiceUrl(),
+      setUp: sampling(),
+    });
+    await waitForFailedState(page);
+    const frames = await sampledFrames(page);
+    assert.match(
+      frames.find((text) => text !== ''),
+      /^Pos Silvanode\s+Starting\.\.\.$/,
+    );
+    assert.equal(
+      await page.evaluate(() => window.__firstStartScreen === document.querySelector('.start')),
+      true,
+      'the start screen drawn first was replaced',
+    );
+  });
+
+  test('never shows on another address, in any frame until its own screen is drawn', async () => {
+    const cases = [
+      ['/no/such/page', /^404\s+Not Found$/],
+      ['/index.html/x', /^404\s+Not Found$/],
+      ['/dashboard/index.html', /^404\s+Not Found$/],
+      // A reload on another screen.
+      [DASHBOARD_ROUTE, /Sync Status/],
+      [REGISTER_ROUTE, /Login Code/],
+    ];
+    for (const [path, drawn] of cases) {
+      const page = await open(path, { setUp: sampling() });
+      await until(async () => (await sampledFrames(page)).some((text) => drawn.test(text)), {
+        what: `${path} to draw its screen`,
+      });
+      const shown = (await sampledFrames(page)).filter((text) => text.includes('Starting...'));
+      assert.deepEqual(shown, [], `${path} flashed the start screen`);
+    }
   });
 });

@@ -7,7 +7,6 @@ import { lookup } from 'node:dns/promises';
 import {
   existsSync,
   mkdtempSync,
-  readFileSync,
   readdirSync,
   renameSync,
   rmdirSync,
@@ -176,7 +175,7 @@ describe('the console window', () => {
     await session?.close().catch(() => {});
     await driver?.stop();
     rmSync(dataHome, { recursive: true, force: true });
-    rmSync(opener.dir, { recursive: true, force: true });
+    opener?.remove();
   });
 
   test('opens "Pos Tovanel Agent" at 800 × 600 and draws the start page from the private origin', async () => {
@@ -214,12 +213,7 @@ describe('the console window', () => {
       ok: true,
       value: null,
     });
-    const opened = await waitFor(
-      () => existsSync(opener.record) && readFileSync(opener.record, 'utf8'),
-      {
-        what: 'the fake file manager to run',
-      },
-    );
+    const opened = await waitFor(() => opener.opened(), { what: 'the fake file manager to run' });
     assert.equal(openedFolder(opened), '/srv/Store Logs');
   });
 

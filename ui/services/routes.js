@@ -3,6 +3,8 @@
 
 /** The start screen: logs in, then moves on to the dashboard or registration. */
 export const START_ROUTE = '/';
+/** The start page by its own name, which the window opens: the start screen too. */
+export const START_PAGE = '/index.html';
 /** Registration with the Login Code. */
 export const REGISTER_ROUTE = '/register';
 /** The store's sync status and actions. */
