@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "host/config/host_config.hpp"
-#include "host/facilities/facility_router.hpp"
+#include "host/facilities/console_modules.hpp"
 #include "host/facilities/host_port.hpp"
 
 namespace tovanel::app {

@@ -2,7 +2,7 @@
 // The facilities of the Windows program: the HTTP facility, which the
 // console uses. The other modules (files, paths, application information,
 // events, notifications, window state) have no Windows form yet and are
-// refused as not enabled.
+// refused as not enabled: the router holds only the HTTP facility.
 #include <memory>
 
 #include "host/commands/facility.hpp"

@@ -14,7 +14,7 @@ struct AppIdentity {
   std::string version;
 };
 
-class AppFacility final : public Facility {
+class AppFacility final : public ImmediateFacility<config::kAppOperations> {
 public:
   explicit AppFacility(AppIdentity identity);
   std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;

@@ -1,4 +1,4 @@
-#include "host/facilities/facility_router.hpp"
+#include "host/facilities/console_modules.hpp"
 
 #include <filesystem>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include "host/common/json.hpp"
 #include "host/config/host_config.hpp"
 #include "host/facilities/app_facility.hpp"
+#include "host/facilities/event_facility.hpp"
 #include "host/facilities/path_facility.hpp"
 
 namespace tovanel::facilities {
@@ -50,15 +51,15 @@ protected:
   Router()
       : data_home(fs::temp_directory_path() / ("tovanel-router-" + std::to_string(::getpid()))),
         data(data_home / "Silvanode.Desktop"),
-        router(console_config(data_home), host,
-               [this](const std::vector<std::string>& argv) -> Result<bool> {
-                 launched.push_back(argv);
-                 if (fail_launch) {
-                   return Error{
-                       "Failed to execute child process “xdg-open” (No such file or directory)"};
-                 }
-                 return true;
-               }) {}
+        router(console_router(console_config(data_home), host,
+                              [this](const std::vector<std::string>& argv) -> Result<bool> {
+                                launched.push_back(argv);
+                                if (fail_launch) {
+                                  return Error{"Failed to execute child process “xdg-open” (No "
+                                               "such file or directory)"};
+                                }
+                                return true;
+                              })) {}
 
   Reply call(const std::string& module, json message) {
     std::optional<Reply> answer;
@@ -105,7 +106,24 @@ TEST_F(Router, RefusedOperationsOfPresentModules) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.value, "'" + lower + " > " + op + "' not in the allowlist");
   }
-  EXPECT_EQ(call("Fs", {{"path", "x"}}).value, "missing field `cmd`");
+  // The router reads the operation for every module, Http included.
+  for (const std::string module : {"Fs", "Http"}) {
+    EXPECT_EQ(call(module, {{"path", "x"}, {"client", 1}}).value, "missing field `cmd`");
+  }
+}
+
+// Each module answers every operation that the configuration opens: an
+// operation listed but not implemented would come back as a refusal.
+TEST_F(Router, EveryOpenOperationReachesItsModule) {
+  for (const config::FacilityAccess& access : console_config(data_home).facilities) {
+    std::string lower = access.module;
+    lower[0] = static_cast<char>(std::tolower(lower[0]));
+    for (const std::string& op : access.open) {
+      const Reply r = call(access.module, {{"cmd", op}});
+      EXPECT_NE(r.value, "'" + lower + " > " + op + "' not in the allowlist")
+          << access.module << " " << op;
+    }
+  }
 }
 
 TEST_F(Router, ApplicationAndNotificationAnswers) {
@@ -277,7 +295,8 @@ TEST_F(Router, OperationsOutsideTheTableAreRefusedBeforeAnyFacility) {
       access.open = {"getName"};
     }
   }
-  FacilityRouter narrow(config, host, [](const auto&) -> Result<bool> { return true; });
+  FacilityRouter narrow =
+      console_router(config, host, [](const auto&) -> Result<bool> { return true; });
   std::optional<Reply> answer;
   narrow.dispatch("App", {{"cmd", "getVersion"}}, [&](Reply r) { answer = std::move(r); });
   ASSERT_TRUE(answer);
@@ -289,7 +308,8 @@ TEST_F(Router, OperationsOutsideTheTableAreRefusedBeforeAnyFacility) {
 TEST_F(Router, WithoutATableTheImplementedOperationsAreOpen) {
   FacilitySettings settings = facility_settings(console_config(data_home));
   settings.access.reset();
-  FacilityRouter open(std::move(settings), host, [](const auto&) -> Result<bool> { return true; });
+  FacilityRouter open =
+      console_router(std::move(settings), host, [](const auto&) -> Result<bool> { return true; });
   const std::tuple<std::string, std::string, bool, std::string> cases[] = {
       {"App", "getVersion", true, "4.1.3"},
       {"Http", "dropClient", true, ""},
