@@ -9,7 +9,9 @@
 #include "host/config/host_config.hpp"
 #include "host/facilities/app_facility.hpp"
 #include "host/facilities/event_facility.hpp"
+#include "host/facilities/notification_facility.hpp"
 #include "host/facilities/path_facility.hpp"
+#include "host/http/http_facility.hpp"
 
 namespace tovanel::facilities {
 namespace {
@@ -324,6 +326,34 @@ TEST_F(Router, WithoutATableTheImplementedOperationsAreOpen) {
     EXPECT_EQ(answer->ok, ok) << module << " " << op;
     if (!text.empty()) {
       EXPECT_EQ(answer->value, text);
+    }
+  }
+}
+
+// A program may hold fewer modules than the table lists (the Windows program
+// holds only Http): a module is present only when held and listed.
+TEST_F(Router, AModuleMustBeHeldAndListed) {
+  config::HostConfig config = console_config(data_home);
+  std::erase_if(config.facilities,
+                [](const config::FacilityAccess& a) { return a.module == "Notification"; });
+  FacilityRouter::Modules modules;
+  modules.emplace("Http", std::make_unique<http::HttpFacility>(config.http_allowlist, "T/1"));
+  modules.emplace("Notification", std::make_unique<NotificationFacility>());
+  FacilityRouter partial(std::move(modules), config.facilities);
+  const std::tuple<std::string, std::string, bool> cases[] = {
+      {"Http", "createClient", true},
+      {"Fs", "exists", false},                        // listed, not held
+      {"Notification", "isPermissionGranted", false}, // held, not listed
+  };
+  for (const auto& [module, op, ok] : cases) {
+    std::optional<Reply> answer;
+    partial.dispatch(module, {{"cmd", op}, {"path", "x"}}, [&](Reply r) { answer = std::move(r); });
+    ASSERT_TRUE(answer) << module;
+    EXPECT_EQ(answer->ok, ok) << module << " " << answer->value;
+    if (!ok) {
+      EXPECT_EQ(answer->value, "The `" + module +
+                                   "` module is not enabled. You must enable one of its APIs in "
+                                   "the allowlist.");
     }
   }
 }
