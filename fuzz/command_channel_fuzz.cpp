@@ -17,7 +17,7 @@
 #include "fuzz/scratch_folder.hpp"
 #include "host/commands/command_channel.hpp"
 #include "host/commands/command_message.hpp"
-#include "host/facilities/facility_router.hpp"
+#include "host/facilities/console_modules.hpp"
 
 namespace {
 
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   hostile::HeadlessHost window;
-  facilities::FacilityRouter router(prepared, window, no_launch);
+  facilities::FacilityRouter router = facilities::console_router(prepared, window, no_launch);
   std::vector<std::function<void()>> main_queue;
   commands::CommandChannel channel(
       router, [&](std::function<void()> task) { main_queue.push_back(std::move(task)); },

@@ -17,7 +17,7 @@
 #include "host/commands/command_channel.hpp"
 #include "host/common/json.hpp"
 #include "host/config/host_config.hpp"
-#include "host/facilities/facility_router.hpp"
+#include "host/facilities/console_modules.hpp"
 #include "host/http/tests/loopback_server.hpp"
 #include "host/shell/main_thread.hpp"
 
@@ -121,8 +121,9 @@ struct Page {
 class Console {
 public:
   explicit Console(Page& page)
-      : page_(page), router_(settings(), window_,
-                             [](const std::vector<std::string>&) -> Result<bool> { return true; }),
+      : page_(page), router_(facilities::console_router(
+                         settings(), window_,
+                         [](const std::vector<std::string>&) -> Result<bool> { return true; })),
         channel_(router_, shell::post_to_main,
                  {commands::PathStyle::Posix,
                   [](const std::string&) { return commands::PathKind::Missing; },

@@ -16,7 +16,7 @@
 #include "fuzz/headless_host.hpp"
 #include "host/commands/command_channel.hpp"
 #include "host/config/host_config.hpp"
-#include "host/facilities/facility_router.hpp"
+#include "host/facilities/console_modules.hpp"
 #include "host/http/bench/plain_curl.hpp"
 #include "host/http/tests/loopback_server.hpp"
 #include "host/shell/main_thread.hpp"
@@ -44,7 +44,8 @@ struct Console {
   commands::CommandChannel channel;
 
   explicit Console(const config::HostConfig& config)
-      : router(config, window, no_launch), channel(router, shell::post_to_main, no_folders) {}
+      : router(facilities::console_router(config, window, no_launch)),
+        channel(router, shell::post_to_main, no_folders) {}
 
   // Posts each message and runs the main loop until every one is answered;
   // false unless each answer went to its success callback.

@@ -13,6 +13,7 @@
 #include "host/commands/command_channel.hpp"
 #include "host/shell/browser_bridge.hpp"
 #include "host/shell/folder_opener.hpp"
+#include "host/shell/launcher.hpp"
 #include "host/shell/main_thread.hpp"
 
 int main(int argc, char** argv) {
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     std::cerr << "console-bridge: " << bridge.error() << std::endl;
     return 1;
   }
-  auto facilities = app::console_facilities(config.value(), *bridge.value());
+  auto facilities =
+      app::console_facilities(config.value(), *bridge.value(), shell::launch_detached);
   channel = std::make_unique<commands::CommandChannel>(*facilities, shell::post_to_main,
                                                        shell::desktop_folder_shell());
 

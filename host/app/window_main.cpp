@@ -11,6 +11,7 @@
 #include "host/app/window_options.hpp"
 #include "host/commands/command_channel.hpp"
 #include "host/shell/folder_opener.hpp"
+#include "host/shell/launcher.hpp"
 #include "host/shell/main_thread.hpp"
 #include "host/shell/main_window.hpp"
 #include "host/shell/profile_folder.hpp"
@@ -52,7 +53,7 @@ int main() {
     return app::fail_running(opened.error());
   }
   window = opened.value().get();
-  auto facilities = app::console_facilities(config.value(), *window);
+  auto facilities = app::console_facilities(config.value(), *window, shell::launch_detached);
   channel = std::make_unique<commands::CommandChannel>(*facilities, shell::post_to_main,
                                                        shell::desktop_folder_shell());
 

@@ -5,14 +5,15 @@
 #include <iostream>
 #include <memory>
 
+#include "host/app/console_facilities.hpp"
 #include "host/app/console_resources.hpp"
 #include "host/app/fail_running.hpp"
 #include "host/app/window_options.hpp"
-#include "host/app/windows_facilities.hpp"
 #include "host/commands/command_channel.hpp"
 #include "host/shell/main_thread.hpp"
 #include "host/shell/main_window.hpp"
 #include "host/shell/win32/explorer_launcher.hpp"
+#include "host/shell/win32/link_opener.hpp"
 
 int main() {
   using namespace tovanel;
@@ -35,7 +36,7 @@ int main() {
     return app::fail_running(opened.error());
   }
   window = opened.value().get();
-  auto facilities = app::windows_facilities(config.value(), *window);
+  auto facilities = app::console_facilities(config.value(), *window, shell::win32::open_link);
   channel = std::make_unique<commands::CommandChannel>(*facilities, shell::post_to_main,
                                                        shell::win32::explorer_folder_shell());
   auto ran = window->run();

@@ -7,6 +7,7 @@
 #include "host/commands/command_message.hpp"
 #include "host/commands/command_table.hpp"
 #include "host/commands/reply_script.hpp"
+#include "host/common/json_fields.hpp"
 
 namespace tovanel::commands {
 namespace {
@@ -22,17 +23,15 @@ void answer(const ScriptSink& page, const CommandMessage& message, const Reply& 
 }
 
 Result<std::string> facility_module(const Json& body) {
-  auto module = body.find("module");
-  if (module == body.end()) {
-    return Error{"invalid facility message: missing field `module`"};
+  constexpr std::string_view kInvalid = "invalid facility message: ";
+  auto module = string_field(body, "module");
+  if (!module) {
+    return Error{std::string(kInvalid) + module.error()};
   }
-  if (!module->is_string()) {
-    return Error{"invalid facility message: `module`: " + invalid_type(*module, "a string")};
+  if (find_member(body, "message") == nullptr) {
+    return Error{std::string(kInvalid) + missing_field("message")};
   }
-  if (!body.contains("message")) {
-    return Error{"invalid facility message: missing field `message`"};
-  }
-  return module->get<std::string>();
+  return module;
 }
 
 } // namespace

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "host/common/json.hpp"
 #include "host/common/result.hpp"
 
@@ -22,10 +20,5 @@ struct CommandMessage {
 /// 32-bit `callback` and `error`, nested no deeper than kMaxJsonDepth. The
 /// error text is meant for the page's console.
 Result<CommandMessage> parse_command_message(std::string_view text);
-
-/// How a JSON decoder describes a value of the wrong type, e.g.
-/// "invalid type: integer `5`, expected a string".
-std::string invalid_type(const Json& found, std::string_view expected);
-std::string invalid_type(const nlohmann::json& found, std::string_view expected);
 
 } // namespace tovanel::commands

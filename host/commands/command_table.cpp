@@ -1,20 +1,23 @@
 #include "host/commands/command_table.hpp"
 
+#include "host/common/json_fields.hpp"
+
 namespace tovanel::commands {
 
 Result<std::string> string_argument(const Json& body, std::string_view command,
                                     std::string_view argument) {
   const std::string prefix =
       "invalid args `" + std::string(argument) + "` for command `" + std::string(command) + "`: ";
-  auto it = body.find(argument);
-  if (it == body.end()) {
+  const Json* value = find_member(body, argument);
+  if (value == nullptr) {
     return Error{prefix + "command " + std::string(command) + " missing required key " +
                  std::string(argument)};
   }
-  if (!it->is_string()) {
-    return Error{prefix + invalid_type(*it, "a string")};
+  auto text = string_value(*value);
+  if (!text) {
+    return Error{prefix + text.error()};
   }
-  return it->get<std::string>();
+  return text;
 }
 
 Reply run_command(const CommandMessage& message, const FolderShell& folders) {

@@ -2,9 +2,11 @@
 // The seam between the command channel and the host's facilities (HTTP and the
 // others the page may call). Facility messages arrive on the channel as
 //   {"cmd":"__facility","callback":N,"error":M,"module":"Http","message":{...}}
-// and are handed to one FacilityDispatcher.
+// and are handed to one FacilityDispatcher, which finds the module's Facility
+// and hands it the operation (the message's `cmd`).
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "host/common/json.hpp"
@@ -28,6 +30,17 @@ using ReplyFn = std::function<void(Reply)>;
 /// Name that marks facility messages on the channel.
 inline constexpr const char* kFacilityCommand = "__facility";
 
+/// One module the page may call (Http, Fs, ...).
+class Facility {
+public:
+  virtual ~Facility() = default;
+  /// Answers one call of `operation` exactly once through `reply`, at once or
+  /// later from any thread. An operation the module does not have is answered
+  /// with the refusal text of that operation (host/common/refusal.hpp).
+  virtual void handle(std::string_view operation, const Json& message, ReplyFn reply) = 0;
+};
+
+/// Routes each facility message of the channel to its module.
 class FacilityDispatcher {
 public:
   virtual ~FacilityDispatcher() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/config/facility_operations.hpp"
 #include "host/config/window_icon.hpp"
 
 namespace tovanel::config {
@@ -28,34 +29,30 @@ MainWindowConfig console_main_window() {
   return w;
 }
 
+// The table row of a module: the operations it opens are those of its list.
+FacilityAccess access(const FacilityOperations& operations, std::vector<std::string> refused = {},
+                      std::optional<std::string> scope = std::nullopt) {
+  return {std::string(operations.module),
+          {operations.names.begin(), operations.names.end()},
+          std::move(refused),
+          std::move(scope)};
+}
+
 // The names are those of the command channel's facility messages.
 std::vector<FacilityAccess> console_facilities() {
   return {
       // The scope of Http is `HostConfig::http_allowlist`.
-      {"Http", {"createClient", "httpRequest", "dropClient"}, {}, std::nullopt},
-      {"Fs",
-       {"readFile", "readTextFile", "writeFile", "readDir", "exists"},
-       {"copyFile", "createDir", "removeDir", "removeFile", "renameFile"},
-       "$APPLOCALDATA/*"},
-      {"Path",
-       {"resolveDirectory", "resolve", "normalize", "join", "dirname", "extname", "basename",
-        "isAbsolute"},
-       {},
-       std::nullopt},
-      {"Shell", {"open"}, {"execute", "sidecar"}, std::nullopt},
-      {"App", {"getName", "getVersion", "getShellVersion"}, {"show", "hide"}, std::nullopt},
-      {"Event", {"listen", "unlisten", "emit"}, {}, std::nullopt},
-      {"Notification",
-       {"isPermissionGranted", "requestPermission"},
-       {"sendNotification"},
-       std::nullopt},
-      {"Window",
-       {"scaleFactor", "innerPosition", "outerPosition", "innerSize", "outerSize", "isFullscreen",
-        "isMaximized", "isDecorated", "isResizable", "isVisible", "currentMonitor",
-        "primaryMonitor", "availableMonitors", "theme"},
-       {"createWebview", "setSize", "setPosition", "setTitle", "setFocus", "setCursorIcon",
-        "setIcon", "print", "close", "maximize", "minimize", "setFullscreen", "show", "hide"},
-       std::nullopt},
+      access(kHttpOperations),
+      access(kFilesOperations, {"copyFile", "createDir", "removeDir", "removeFile", "renameFile"},
+             "$APPLOCALDATA/*"),
+      access(kPathOperations),
+      access(kShellOperations, {"execute", "sidecar"}),
+      access(kAppOperations, {"show", "hide"}),
+      access(kEventOperations),
+      access(kNotificationOperations, {"sendNotification"}),
+      access(kWindowOperations, {"createWebview", "setSize", "setPosition", "setTitle", "setFocus",
+                                 "setCursorIcon", "setIcon", "print", "close", "maximize",
+                                 "minimize", "setFullscreen", "show", "hide"}),
   };
 }
 

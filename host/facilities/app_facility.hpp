@@ -17,7 +17,7 @@ struct AppIdentity {
   std::function<std::string()> shell_version; // asked on each call
 };
 
-class AppFacility final : public Facility {
+class AppFacility final : public ImmediateFacility<config::kAppOperations> {
 public:
   explicit AppFacility(AppIdentity identity);
   std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;

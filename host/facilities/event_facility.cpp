@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "host/http/json_fields.hpp"
+#include "host/common/json_fields.hpp"
 
 namespace tovanel::facilities {
 using nlohmann::json;
@@ -11,7 +11,7 @@ using nlohmann::json;
 namespace {
 
 Result<std::string> event_name(const json& message) {
-  auto name = http::string_field(message, "event");
+  auto name = string_field(message, "event");
   if (!name) {
     return name;
   }
@@ -59,7 +59,7 @@ std::optional<Outcome> EventFacility::call(std::string_view operation, const jso
     return Outcome{Error{event.error()}};
   }
   if (operation == "listen") {
-    auto handler = http::u32_field(message, "handler");
+    auto handler = u32_field(message, "handler");
     if (!handler) {
       return Outcome{Error{handler.error()}};
     }
@@ -68,7 +68,7 @@ std::optional<Outcome> EventFacility::call(std::string_view operation, const jso
     return Outcome{json(id)};
   }
   if (operation == "unlisten") {
-    auto id = http::u32_field(message, "eventId");
+    auto id = u32_field(message, "eventId");
     if (!id) {
       return Outcome{Error{id.error()}};
     }

@@ -15,7 +15,7 @@
 
 namespace tovanel::facilities {
 
-class EventFacility final : public Facility {
+class EventFacility final : public ImmediateFacility<config::kEventOperations> {
 public:
   explicit EventFacility(HostPort& host);
   std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;

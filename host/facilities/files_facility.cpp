@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "host/common/json_fields.hpp"
 #include "host/common/utf8.hpp"
 #include "host/facilities/file_calls.hpp"
 #include "host/facilities/platform_paths.hpp"
 #include "host/facilities/scoped_path.hpp"
-#include "host/http/json_fields.hpp"
 
 namespace tovanel::facilities {
 namespace fs = std::filesystem;
@@ -23,7 +23,7 @@ namespace {
 Result<std::string> contents_of(const json& message) {
   auto it = message.find("contents");
   if (it == message.end()) {
-    return Error{http::missing_field("contents")};
+    return Error{missing_field("contents")};
   }
   if (it->is_string()) {
     return it->get<std::string>();
@@ -32,13 +32,13 @@ Result<std::string> contents_of(const json& message) {
     std::string out;
     for (const auto& b : *it) {
       if (!b.is_number_integer() || b.get<std::int64_t>() < 0 || b.get<std::int64_t>() > 255) {
-        return Error{http::wrong_type("contents", b, "a byte from 0 to 255")};
+        return Error{wrong_type("contents", b, "a byte from 0 to 255")};
       }
       out.push_back(static_cast<char>(b.get<std::int64_t>()));
     }
     return out;
   }
-  return Error{http::wrong_type("contents", *it, "a text or a sequence of bytes")};
+  return Error{wrong_type("contents", *it, "a text or a sequence of bytes")};
 }
 
 Outcome list_directory(const fs::path& dir) {
@@ -65,12 +65,10 @@ FilesFacility::FilesFacility(fs::path data_folder, std::vector<fs::path> exclude
     : data_folder_(std::move(data_folder)), excluded_(std::move(excluded)) {}
 
 std::optional<Outcome> FilesFacility::call(std::string_view operation, const json& message) {
-  static constexpr std::string_view kOpen[] = {"readFile", "readTextFile", "writeFile", "readDir",
-                                               "exists"};
-  if (std::find(std::begin(kOpen), std::end(kOpen), operation) == std::end(kOpen)) {
+  if (!kOperations.has(operation)) {
     return std::nullopt;
   }
-  auto requested = http::string_field(message, "path");
+  auto requested = string_field(message, "path");
   if (!requested) {
     return Outcome{Error{requested.error()}};
   }

@@ -14,7 +14,7 @@
 
 namespace tovanel::facilities {
 
-class FilesFacility final : public Facility {
+class FilesFacility final : public ImmediateFacility<config::kFilesOperations> {
 public:
   explicit FilesFacility(std::filesystem::path data_folder,
                          std::vector<std::filesystem::path> excluded = {});

@@ -6,7 +6,7 @@
 
 namespace tovanel::facilities {
 
-class NotificationFacility final : public Facility {
+class NotificationFacility final : public ImmediateFacility<config::kNotificationOperations> {
 public:
   std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;
 };

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "host/common/json_fields.hpp"
 #include "host/facilities/platform_paths.hpp"
-#include "host/http/json_fields.hpp"
 
 namespace tovanel::facilities {
 namespace fs = std::filesystem;
@@ -14,15 +14,15 @@ namespace {
 Result<std::vector<std::string>> string_list(const json& message, std::string_view name) {
   auto it = message.find(std::string(name));
   if (it == message.end()) {
-    return Error{http::missing_field(name)};
+    return Error{missing_field(name)};
   }
   if (!it->is_array()) {
-    return Error{http::wrong_type(name, *it, "a sequence of strings")};
+    return Error{wrong_type(name, *it, "a sequence of strings")};
   }
   std::vector<std::string> out;
   for (const auto& v : *it) {
     if (!v.is_string()) {
-      return Error{http::wrong_type(name, v, "a string")};
+      return Error{wrong_type(name, v, "a string")};
     }
     out.push_back(v.get<std::string>());
   }
@@ -107,11 +107,11 @@ Result<fs::path> PathFacility::base_folder(std::string_view name) const {
 
 std::optional<Outcome> PathFacility::call(std::string_view operation, const json& message) {
   if (operation == "resolveDirectory") {
-    auto name = http::string_field(message, "directory");
+    auto name = string_field(message, "directory");
     if (!name) {
       return Outcome{Error{name.error()}};
     }
-    auto rest = http::optional_string_field(message, "path");
+    auto rest = optional_string_field(message, "path");
     if (!rest) {
       return Outcome{Error{rest.error()}};
     }
@@ -136,7 +136,7 @@ std::optional<Outcome> PathFacility::call(std::string_view operation, const json
     return text(normalize_path(p));
   }
   if (operation == "isAbsolute") {
-    auto p = http::string_field(message, "path");
+    auto p = string_field(message, "path");
     if (!p) {
       return Outcome{Error{p.error()}};
     }
@@ -147,7 +147,7 @@ std::optional<Outcome> PathFacility::call(std::string_view operation, const json
       operation != "basename") {
     return std::nullopt;
   }
-  auto given = http::string_field(message, "path");
+  auto given = string_field(message, "path");
   if (!given) {
     return Outcome{Error{given.error()}};
   }
@@ -170,7 +170,7 @@ std::optional<Outcome> PathFacility::call(std::string_view operation, const json
     return lacks(given.value(), "base name");
   }
   std::string name = path_text(p.filename());
-  auto ext = http::optional_string_field(message, "ext");
+  auto ext = optional_string_field(message, "ext");
   if (!ext) {
     return Outcome{Error{ext.error()}};
   }

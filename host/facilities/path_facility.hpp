@@ -21,7 +21,7 @@ struct BaseFolders {
   std::string bundle_identifier;        // names the application's own folders
 };
 
-class PathFacility final : public Facility {
+class PathFacility final : public ImmediateFacility<config::kPathOperations> {
 public:
   explicit PathFacility(BaseFolders folders);
   std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;

@@ -1,7 +1,7 @@
 #include "host/facilities/shell_facility.hpp"
 
-#include "host/facilities/refusal.hpp"
-#include "host/http/json_fields.hpp"
+#include "host/common/json_fields.hpp"
+#include "host/common/refusal.hpp"
 
 namespace tovanel::facilities {
 
@@ -13,7 +13,7 @@ std::optional<Outcome> ShellFacility::call(std::string_view operation,
   if (operation != "open") {
     return std::nullopt;
   }
-  auto link = http::string_field(message, "path");
+  auto link = string_field(message, "path");
   if (!link) {
     return Outcome{Error{link.error()}};
   }

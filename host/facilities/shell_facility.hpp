@@ -14,7 +14,7 @@ namespace tovanel::facilities {
 /// Starts a program with its arguments, not waited for, never through a shell.
 using Launcher = std::function<Result<bool>(const std::vector<std::string>& argv)>;
 
-class ShellFacility final : public Facility {
+class ShellFacility final : public ImmediateFacility<config::kShellOperations> {
 public:
   /// `open_pattern` decides which links may be opened ("^https?://").
   ShellFacility(std::regex open_pattern, Launcher launcher);

@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "host/http/json_fields.hpp"
+#include "host/common/json_fields.hpp"
 
 namespace tovanel::facilities {
 using nlohmann::json;
@@ -52,7 +52,7 @@ std::optional<Outcome> WindowFacility::call(std::string_view operation, const js
   if (query == kStateQueries.end() && !monitor_query) {
     return std::nullopt;
   }
-  auto label = http::optional_string_field(message, "label");
+  auto label = optional_string_field(message, "label");
   if (!label) {
     return Outcome{Error{label.error()}};
   }

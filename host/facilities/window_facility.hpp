@@ -11,7 +11,7 @@
 
 namespace tovanel::facilities {
 
-class WindowFacility final : public Facility {
+class WindowFacility final : public ImmediateFacility<config::kWindowOperations> {
 public:
   explicit WindowFacility(const HostPort& host);
   std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;

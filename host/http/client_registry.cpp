@@ -1,6 +1,6 @@
 #include "host/http/client_registry.hpp"
 
-#include "host/http/json_fields.hpp"
+#include "host/common/json_fields.hpp"
 
 namespace tovanel::http {
 

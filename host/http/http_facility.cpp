@@ -2,10 +2,11 @@
 
 #include <exception>
 
+#include "host/common/json_fields.hpp"
+#include "host/common/refusal.hpp"
 #include "host/config/canonical_url.hpp"
-#include "host/facilities/refusal.hpp"
+#include "host/config/facility_operations.hpp"
 #include "host/http/exchange.hpp"
-#include "host/http/json_fields.hpp"
 #include "host/http/outgoing_request.hpp"
 #include "host/http/request_options.hpp"
 #include "host/http/response_record.hpp"
@@ -35,18 +36,16 @@ HttpFacility::~HttpFacility() {
   pool_.reset();
 }
 
-void HttpFacility::handle(const Json& message, commands::ReplyFn reply) {
-  auto cmd = string_field(message, "cmd");
-  if (!cmd) {
-    reply(Reply::failure(cmd.error()));
-  } else if (cmd.value() == "createClient") {
+void HttpFacility::handle(std::string_view operation, const Json& message,
+                          commands::ReplyFn reply) {
+  if (operation == "createClient") {
     create_client(message, reply);
-  } else if (cmd.value() == "httpRequest") {
+  } else if (operation == "httpRequest") {
     request(message, std::move(reply));
-  } else if (cmd.value() == "dropClient") {
+  } else if (operation == "dropClient") {
     drop_client(message, reply);
   } else {
-    reply(Reply::failure(facilities::operation_refused("Http", cmd.value())));
+    reply(Reply::failure(operation_refused(config::kHttpOperations.module, operation)));
   }
 }
 

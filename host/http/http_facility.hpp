@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/commands/facility.hpp"
 #include "host/common/json.hpp"
@@ -29,7 +30,7 @@
 
 namespace tovanel::http {
 
-class HttpFacility {
+class HttpFacility final : public commands::Facility {
 public:
   static constexpr std::size_t kDefaultWorkers = 64;
 
@@ -37,12 +38,12 @@ public:
                std::size_t workers = kDefaultWorkers);
   /// Stops running requests soon, answers every queued one with an error and
   /// waits for the workers, so none outlives the facility.
-  ~HttpFacility();
+  ~HttpFacility() override;
   HttpFacility(const HttpFacility&) = delete;
   HttpFacility& operator=(const HttpFacility&) = delete;
 
   /// Answers exactly once, at once or later from a worker.
-  void handle(const Json& message, commands::ReplyFn reply);
+  void handle(std::string_view operation, const Json& message, commands::ReplyFn reply) override;
 
 private:
   void create_client(const Json& message, const commands::ReplyFn& reply);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/common/json_fields.hpp"
 #include "host/config/canonical_url.hpp"
-#include "host/http/json_fields.hpp"
 
 namespace tovanel::http {
 namespace {

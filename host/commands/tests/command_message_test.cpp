@@ -55,20 +55,5 @@ TEST(CommandMessage, RefusesWhatIsNotACommandMessage) {
   }
 }
 
-TEST(CommandMessage, DescribesWrongTypesLikeAJsonDecoder) {
-  const std::vector<std::pair<nlohmann::json, std::string>> cases = {
-      {nullptr, "invalid type: null, expected a string"},
-      {true, "invalid type: boolean `true`, expected a string"},
-      {5, "invalid type: integer `5`, expected a string"},
-      {-5, "invalid type: integer `-5`, expected a string"},
-      {2.5, "invalid type: floating point `2.5`, expected a string"},
-      {nlohmann::json::array({1}), "invalid type: sequence, expected a string"},
-      {nlohmann::json::object(), "invalid type: map, expected a string"},
-  };
-  for (const auto& [value, expected] : cases) {
-    EXPECT_EQ(invalid_type(value, "a string"), expected);
-  }
-}
-
 } // namespace
 } // namespace tovanel::commands

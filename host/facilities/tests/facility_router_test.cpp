@@ -1,7 +1,7 @@
 // The facility router with the console's configuration: what is present,
 // what is refused, and each facility's answers through it. Runs on Linux and,
 // cross-built, under Wine; the path tables hold each platform's own forms.
-#include "host/facilities/facility_router.hpp"
+#include "host/facilities/console_modules.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "host/facilities/app_facility.hpp"
 #include "host/facilities/event_facility.hpp"
+#include "host/facilities/notification_facility.hpp"
 #include "host/facilities/path_facility.hpp"
 #include "host/facilities/tests/router_fixture.hpp"
+#include "host/http/http_facility.hpp"
 
 namespace tovanel::facilities {
 namespace {
@@ -45,7 +48,24 @@ TEST_F(Router, RefusedOperationsOfPresentModules) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.value, "'" + lower + " > " + op + "' not in the allowlist");
   }
-  EXPECT_EQ(call("Fs", {{"path", "x"}}).value, "missing field `cmd`");
+  // The router reads the operation for every module, Http included.
+  for (const std::string module : {"Fs", "Http"}) {
+    EXPECT_EQ(call(module, {{"path", "x"}, {"client", 1}}).value, "missing field `cmd`");
+  }
+}
+
+// Each module answers every operation that the configuration opens: an
+// operation listed but not implemented would come back as a refusal.
+TEST_F(Router, EveryOpenOperationReachesItsModule) {
+  for (const config::FacilityAccess& access : console_config(data_home).facilities) {
+    std::string lower = access.module;
+    lower[0] = static_cast<char>(std::tolower(lower[0]));
+    for (const std::string& op : access.open) {
+      const Reply r = call(access.module, {{"cmd", op}});
+      EXPECT_NE(r.value, "'" + lower + " > " + op + "' not in the allowlist")
+          << access.module << " " << op;
+    }
+  }
 }
 
 TEST_F(Router, ApplicationAndNotificationAnswers) {
@@ -313,7 +333,8 @@ TEST_F(Router, OperationsOutsideTheTableAreRefusedBeforeAnyFacility) {
       access.open = {"getName"};
     }
   }
-  FacilityRouter narrow(config, host, [](const auto&) -> Result<bool> { return true; });
+  FacilityRouter narrow =
+      console_router(config, host, [](const auto&) -> Result<bool> { return true; });
   std::optional<Reply> answer;
   narrow.dispatch("App", {{"cmd", "getVersion"}}, [&](Reply r) { answer = std::move(r); });
   ASSERT_TRUE(answer);
@@ -325,7 +346,8 @@ TEST_F(Router, OperationsOutsideTheTableAreRefusedBeforeAnyFacility) {
 TEST_F(Router, WithoutATableTheImplementedOperationsAreOpen) {
   FacilitySettings settings = facility_settings(console_config(data_home));
   settings.access.reset();
-  FacilityRouter open(std::move(settings), host, [](const auto&) -> Result<bool> { return true; });
+  FacilityRouter open =
+      console_router(std::move(settings), host, [](const auto&) -> Result<bool> { return true; });
   const std::tuple<std::string, std::string, bool, std::string> cases[] = {
       {"App", "getVersion", true, "4.1.3"},
       {"Http", "dropClient", true, ""},
@@ -340,6 +362,34 @@ TEST_F(Router, WithoutATableTheImplementedOperationsAreOpen) {
     EXPECT_EQ(answer->ok, ok) << module << " " << op;
     if (!text.empty()) {
       EXPECT_EQ(answer->value, text);
+    }
+  }
+}
+
+// A program may hold fewer modules than the table lists (the Windows program
+// holds only Http): a module is present only when held and listed.
+TEST_F(Router, AModuleMustBeHeldAndListed) {
+  config::HostConfig config = console_config(data_home);
+  std::erase_if(config.facilities,
+                [](const config::FacilityAccess& a) { return a.module == "Notification"; });
+  FacilityRouter::Modules modules;
+  modules.emplace("Http", std::make_unique<http::HttpFacility>(config.http_allowlist, "T/1"));
+  modules.emplace("Notification", std::make_unique<NotificationFacility>());
+  FacilityRouter partial(std::move(modules), config.facilities);
+  const std::tuple<std::string, std::string, bool> cases[] = {
+      {"Http", "createClient", true},
+      {"Fs", "exists", false},                        // listed, not held
+      {"Notification", "isPermissionGranted", false}, // held, not listed
+  };
+  for (const auto& [module, op, ok] : cases) {
+    std::optional<Reply> answer;
+    partial.dispatch(module, {{"cmd", op}, {"path", "x"}}, [&](Reply r) { answer = std::move(r); });
+    ASSERT_TRUE(answer) << module;
+    EXPECT_EQ(answer->ok, ok) << module << " " << answer->value;
+    if (!ok) {
+      EXPECT_EQ(answer->value, "The `" + module +
+                                   "` module is not enabled. You must enable one of its APIs in "
+                                   "the allowlist.");
     }
   }
 }

@@ -11,7 +11,7 @@
 
 #include "host/common/json.hpp"
 #include "host/config/host_config.hpp"
-#include "host/facilities/facility_router.hpp"
+#include "host/facilities/console_modules.hpp"
 #include "host/facilities/platform_paths.hpp"
 
 namespace tovanel::facilities::router_test {
@@ -62,15 +62,15 @@ protected:
       // A name beyond ASCII, as a user's folder may have ("C:\Users\Müller").
       : data_home(fresh_folder("tovanel-router-M\u00fcller-")),
         data(data_home / "Silvanode.Desktop"),
-        router(console_config(data_home), host,
-               [this](const std::vector<std::string>& argv) -> Result<bool> {
-                 launched.push_back(argv);
-                 if (fail_launch) {
-                   return Error{
-                       "Failed to execute child process “xdg-open” (No such file or directory)"};
-                 }
-                 return true;
-               }) {}
+        router(console_router(console_config(data_home), host,
+                              [this](const std::vector<std::string>& argv) -> Result<bool> {
+                                launched.push_back(argv);
+                                if (fail_launch) {
+                                  return Error{"Failed to execute child process “xdg-open” (No "
+                                               "such file or directory)"};
+                                }
+                                return true;
+                              })) {}
   ~Router() override {
     std::error_code ec;
     fs::remove_all(data_home, ec);

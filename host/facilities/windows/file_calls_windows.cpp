@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "host/common/windows/wide_text.hpp"
 #include "host/facilities/file_calls.hpp"
 #include "host/facilities/platform_paths.hpp"
 #include "host/facilities/windows/file_handle.hpp"
-#include "host/shell/win32/wide_text.hpp"
 
 namespace tovanel::facilities {
 namespace fs = std::filesystem;
@@ -105,8 +105,8 @@ Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {
     if (name != L"." && name != L"..") {
       const bool link = is_link(found.dwFileAttributes, found.dwReserved0);
       const bool directory = !link && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      entries.push_back({shell::win32::to_utf8(name), path_text(folder / name), directory,
-                         !link && !directory, link});
+      entries.push_back(
+          {to_utf8(name), path_text(folder / name), directory, !link && !directory, link});
     }
     if (!::FindNextFileW(search, &found)) {
       more = false;

@@ -4,8 +4,8 @@
 #include <shlobj.h>
 
 #include "host/common/utf8.hpp"
+#include "host/common/windows/wide_text.hpp"
 #include "host/facilities/platform_paths.hpp"
-#include "host/shell/win32/wide_text.hpp"
 
 namespace tovanel::facilities {
 namespace fs = std::filesystem;
@@ -61,11 +61,11 @@ fs::path user_folder(UserFolder which) {
 }
 
 std::string path_text(const fs::path& path) {
-  return shell::win32::to_utf8(path.native());
+  return to_utf8(path.native());
 }
 
 fs::path path_from_text(std::string_view text) {
-  return fs::path(shell::win32::to_wide(replace_invalid_utf8(text)).value_or(std::wstring()));
+  return fs::path(to_wide(replace_invalid_utf8(text)).value_or(std::wstring()));
 }
 
 } // namespace tovanel::facilities

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "host/common/windows/wide_text.hpp"
 #include "host/facilities/scoped_path.hpp"
 #include "host/facilities/windows/file_handle.hpp"
-#include "host/shell/win32/wide_text.hpp"
 
 namespace tovanel::facilities {
 namespace fs = std::filesystem;
@@ -164,7 +164,7 @@ Result<fs::path> resolve_in_scope(const fs::path& root, std::string_view request
   if (requested.empty() || requested.find('\0') != std::string_view::npos) {
     return refused;
   }
-  const auto wide = shell::win32::to_wide(requested);
+  const auto wide = to_wide(requested);
   if (!wide || !is_taken_form(*wide)) {
     return refused;
   }

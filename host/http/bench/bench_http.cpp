@@ -33,7 +33,7 @@ std::unique_ptr<HttpFacility> make_facility() {
 
 std::uint32_t make_client(HttpFacility& facility) {
   std::uint32_t handle = 0;
-  facility.handle({{"cmd", "createClient"}},
+  facility.handle("createClient", {{"cmd", "createClient"}},
                   [&](Reply r) { handle = r.value.get<std::uint32_t>(); });
   return handle;
 }
@@ -42,6 +42,7 @@ std::future<Reply> send(HttpFacility& facility, std::uint32_t client) {
   auto promise = std::make_shared<std::promise<Reply>>();
   auto answer = promise->get_future();
   facility.handle(
+      "httpRequest",
       {{"cmd", "httpRequest"},
        {"client", client},
        {"options",

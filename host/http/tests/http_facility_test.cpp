@@ -51,7 +51,8 @@ protected:
   Reply call(const json& message, std::chrono::seconds wait = 20s) {
     auto promise = std::make_shared<std::promise<Reply>>();
     auto answer = promise->get_future();
-    facility->handle(message, [promise](Reply r) { promise->set_value(std::move(r)); });
+    facility->handle(message.at("cmd").get<std::string>(), message,
+                     [promise](Reply r) { promise->set_value(std::move(r)); });
     if (answer.wait_for(wait) != std::future_status::ready) {
       ADD_FAILURE() << "no answer to " << message.dump();
       return Reply::failure("no answer");
@@ -123,7 +124,8 @@ TEST_F(HttpFacilityTest, AddressOffTheAllowlistIsRefusedWithoutTraffic) {
   };
   for (const auto& [url, canonical] : cases) {
     std::optional<Reply> answer;
-    facility->handle({{"cmd", "httpRequest"},
+    facility->handle("httpRequest",
+                     {{"cmd", "httpRequest"},
                       {"client", handle},
                       {"options", {{"method", "GET"}, {"url", url}}}},
                      [&](Reply r) { answer = std::move(r); });
@@ -161,7 +163,6 @@ TEST_F(HttpFacilityTest, ClientsGetDistinctHandles) {
 
 TEST_F(HttpFacilityTest, MessageErrors) {
   const std::pair<json, std::string> cases[] = {
-      {{{"client", 1}}, "missing field `cmd`"},
       {{{"cmd", "fetch"}}, "'http > fetch' not in the allowlist"},
       {{{"cmd", "httpRequest"}, {"options", {{"method", "GET"}}}}, "missing field `client`"},
       {{{"cmd", "httpRequest"}, {"client", 1}}, "missing field `options`"},
@@ -560,7 +561,8 @@ TEST_F(HttpFacilityTest, RequestTimeoutLimitsTheWholeRequest) {
 std::future<Reply> send(HttpFacility& facility, std::uint32_t handle, json options) {
   auto promise = std::make_shared<std::promise<Reply>>();
   auto answer = promise->get_future();
-  facility.handle({{"cmd", "httpRequest"}, {"client", handle}, {"options", std::move(options)}},
+  facility.handle("httpRequest",
+                  {{"cmd", "httpRequest"}, {"client", handle}, {"options", std::move(options)}},
                   [promise](Reply r) { promise->set_value(std::move(r)); });
   return answer;
 }
@@ -652,7 +654,8 @@ TEST_F(HttpFacilityTest, ManyRequestsAtOnceAreAllAnswered) {
   for (int i = 0; i < kCount; ++i) {
     auto promise = std::make_shared<std::promise<Reply>>();
     answers.push_back(promise->get_future());
-    facility->handle({{"cmd", "httpRequest"},
+    facility->handle("httpRequest",
+                     {{"cmd", "httpRequest"},
                       {"client", handle},
                       {"options",
                        {{"method", "GET"},
@@ -679,7 +682,8 @@ TEST_F(HttpFacilityTest, ShutdownAnswersRunningAndQueuedRequests) {
   for (int i = 0; i < 5; ++i) {
     auto promise = std::make_shared<std::promise<Reply>>();
     answers.push_back(promise->get_future());
-    facility->handle({{"cmd", "httpRequest"},
+    facility->handle("httpRequest",
+                     {{"cmd", "httpRequest"},
                       {"client", handle},
                       {"options", {{"method", "GET"}, {"url", server.url("/")}}}},
                      [promise](Reply r) { promise->set_value(std::move(r)); });

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "host/commands/open_directory.hpp"
-#include "host/shell/win32/wide_text.hpp"
+#include "host/common/windows/wide_text.hpp"
 
 namespace tovanel::shell::win32 {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <shellapi.h>
 
-#include "host/shell/win32/wide_text.hpp"
+#include "host/common/windows/wide_text.hpp"
 
 namespace tovanel::shell::win32 {
 

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "WebView2.h"
+#include "host/common/windows/wide_text.hpp"
 #include "host/shell/main_window.hpp"
 #include "host/shell/win32/com_handler.hpp"
 #include "host/shell/win32/posted_tasks.hpp"
 #include "host/shell/win32/webview_loader.hpp"
 #include "host/shell/win32/webview_policy.hpp"
-#include "host/shell/win32/wide_text.hpp"
 #include "host/shell/win32/window_state_win32.hpp"
 
 namespace tovanel::shell {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/shell/win32/wide_text.hpp"
+#include "host/common/windows/wide_text.hpp"
 
 namespace tovanel::shell::win32 {
 

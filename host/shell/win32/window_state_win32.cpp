@@ -1,6 +1,6 @@
 #include "host/shell/win32/window_state_win32.hpp"
 
-#include "host/shell/win32/wide_text.hpp"
+#include "host/common/windows/wide_text.hpp"
 
 namespace tovanel::shell::win32 {
 namespace {

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "host/common/windows/wide_text.hpp"
 #include "host/config/data_folders.hpp"
 #include "host/facilities/file_calls.hpp"
 #include "host/facilities/tests/router_fixture.hpp"
-#include "host/shell/win32/wide_text.hpp"
 
 namespace tovanel::facilities {
 namespace {
@@ -120,9 +120,8 @@ TEST_F(Router, PathNamesTheWindowsFolders) {
     ASSERT_FALSE(expected.empty()) << directory;
     const Reply r = call("Path", {{"cmd", "resolveDirectory"}, {"directory", directory}});
     EXPECT_TRUE(r.ok) << directory << ": " << r.value;
-    EXPECT_TRUE(::CompareStringOrdinal(shell::win32::to_wide(r.value.get<std::string>())->c_str(),
-                                       -1, shell::win32::to_wide(expected)->c_str(), -1,
-                                       TRUE) == CSTR_EQUAL)
+    EXPECT_TRUE(::CompareStringOrdinal(to_wide(r.value.get<std::string>())->c_str(), -1,
+                                       to_wide(expected)->c_str(), -1, TRUE) == CSTR_EQUAL)
         << directory << ": " << r.value << " against " << expected;
   }
   for (const std::string directory : {"Desktop", "Document", "Download"}) {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/common/windows/wide_text.hpp"
 #include "host/config/data_folders.hpp"
-#include "host/shell/win32/wide_text.hpp"
 
 namespace tovanel::config {
 namespace {
@@ -17,7 +17,7 @@ TEST(WindowsDataFolder, IsLocalAppDataSilvanodeDesktop) {
   ASSERT_EQ(build_platform(), Platform::Windows);
   wchar_t* known = nullptr;
   ASSERT_EQ(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known), S_OK);
-  const std::string expected = shell::win32::to_utf8(known) + "\\Silvanode.Desktop";
+  const std::string expected = to_utf8(known) + "\\Silvanode.Desktop";
   ::CoTaskMemFree(known);
 
   const auto folder = local_data_folder(build_platform(), process_environment, "Silvanode.Desktop");

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "host/commands/open_directory.hpp"
-#include "host/shell/win32/wide_text.hpp"
+#include "host/common/windows/wide_text.hpp"
 
 namespace tovanel::shell::win32 {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "host/shell/win32/wide_text.hpp"
+#include "host/common/windows/wide_text.hpp"
 
 int main() {
-  using tovanel::shell::win32::to_utf8;
+  using tovanel::to_utf8;
   wchar_t record[MAX_PATH];
   if (::GetEnvironmentVariableW(L"TOVANEL_EXPLORER_RECORD", record, MAX_PATH) == 0) {
     return 2;

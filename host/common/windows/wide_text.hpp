@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovanel::shell::win32 {
+namespace tovanel {
 
 /// nullopt when `text` is not valid UTF-8.
 std::optional<std::wstring> to_wide(std::string_view text);
@@ -16,4 +16,4 @@ std::string to_utf8(std::wstring_view text);
 /// period and line break, followed by " (os error {code})".
 std::string system_error_text(unsigned long code);
 
-} // namespace tovanel::shell::win32
+} // namespace tovanel

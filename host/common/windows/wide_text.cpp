@@ -1,8 +1,8 @@
-#include "host/shell/win32/wide_text.hpp"
+#include "host/common/windows/wide_text.hpp"
 
 #include <windows.h>
 
-namespace tovanel::shell::win32 {
+namespace tovanel {
 
 std::optional<std::wstring> to_wide(std::string_view text) {
   if (text.empty()) {
@@ -45,4 +45,4 @@ std::string system_error_text(unsigned long code) {
   return to_utf8(text) + " (os error " + std::to_string(code) + ")";
 }
 
-} // namespace tovanel::shell::win32
+} // namespace tovanel

@@ -1,8 +1,8 @@
-#include "host/facilities/refusal.hpp"
+#include "host/common/refusal.hpp"
 
 #include <cctype>
 
-namespace tovanel::facilities {
+namespace tovanel {
 
 std::string operation_refused(std::string_view module, std::string_view operation) {
   std::string facility;
@@ -12,4 +12,4 @@ std::string operation_refused(std::string_view module, std::string_view operatio
   return "'" + facility + " > " + std::string(operation) + "' not in the allowlist";
 }
 
-} // namespace tovanel::facilities
+} // namespace tovanel

@@ -1,9 +1,10 @@
 #pragma once
-// The texts a refused facility call answers with.
+// The texts a refused facility call answers with, whichever facility or
+// router refuses it.
 #include <string>
 #include <string_view>
 
-namespace tovanel::facilities {
+namespace tovanel {
 
 /// For a facility that the page may not use at all (or that does not exist).
 inline std::string module_not_enabled(std::string_view module) {
@@ -15,4 +16,4 @@ inline std::string module_not_enabled(std::string_view module) {
 /// e.g. "'fs > removeFile' not in the allowlist".
 std::string operation_refused(std::string_view module, std::string_view operation);
 
-} // namespace tovanel::facilities
+} // namespace tovanel
