@@ -19,7 +19,7 @@ namespace {
 constexpr DWORD kStoppedOnSymlink = 681;
 
 Error system_failure(std::string_view what, const fs::path& path, DWORD code) {
-  return file_failure(what, path, shell::win32::system_error_text(code));
+  return file_failure(what, path, system_error_text(code));
 }
 
 bool is_link(DWORD attributes, DWORD reparse_tag) {
