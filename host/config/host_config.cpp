@@ -30,29 +30,16 @@ MainWindowConfig console_main_window() {
 }
 
 // The table row of a module: the operations it opens are those of its list.
-FacilityAccess access(const FacilityOperations& operations, std::vector<std::string> refused = {},
-                      std::optional<std::string> scope = std::nullopt) {
-  return {std::string(operations.module),
-          {operations.names.begin(), operations.names.end()},
-          std::move(refused),
-          std::move(scope)};
+FacilityAccess access(const FacilityOperations& operations) {
+  return {std::string(operations.module), {operations.names.begin(), operations.names.end()}};
 }
 
 // The names are those of the command channel's facility messages.
 std::vector<FacilityAccess> console_facilities() {
   return {
-      // The scope of Http is `HostConfig::http_allowlist`.
-      access(kHttpOperations),
-      access(kFilesOperations, {"copyFile", "createDir", "removeDir", "removeFile", "renameFile"},
-             "$APPLOCALDATA/*"),
-      access(kPathOperations),
-      access(kShellOperations, {"execute", "sidecar"}),
-      access(kAppOperations, {"show", "hide"}),
-      access(kEventOperations),
-      access(kNotificationOperations, {"sendNotification"}),
-      access(kWindowOperations, {"createWebview", "setSize", "setPosition", "setTitle", "setFocus",
-                                 "setCursorIcon", "setIcon", "print", "close", "maximize",
-                                 "minimize", "setFullscreen", "show", "hide"}),
+      access(kHttpOperations),         access(kFilesOperations),  access(kPathOperations),
+      access(kShellOperations),        access(kAppOperations),    access(kEventOperations),
+      access(kNotificationOperations), access(kWindowOperations),
   };
 }
 

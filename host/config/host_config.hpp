@@ -45,13 +45,13 @@ struct MainWindowConfig {
   WindowIcon icon;
 };
 
-/// One facility of the page: what it may call and where. A module that is
-/// not in the table is not present at all.
+/// One facility of the page: what it may call. A module that is not in the
+/// table is not present at all; any operation that is not open is refused.
+/// Where it may reach is the module's own: the Files scope is the local data
+/// folder (DataFolders), the HTTP scope `HostConfig::http_allowlist`.
 struct FacilityAccess {
-  std::string module;               // as named on the command channel
-  std::vector<std::string> open;    // operations the page may call
-  std::vector<std::string> refused; // operations answered with a refusal
-  std::optional<std::string> scope; // e.g. "$APPLOCALDATA/*"
+  std::string module;            // as named on the command channel
+  std::vector<std::string> open; // operations the page may call
 };
 
 struct DataFolders {

@@ -60,23 +60,12 @@ TEST(HostConfig, FacilityTableOpensOnlyWhatThePageMayCall) {
   ASSERT_TRUE(c.ok());
   const auto* files = c.value().facility("Fs");
   ASSERT_NE(files, nullptr);
-  EXPECT_EQ(files->scope, "$APPLOCALDATA/*");
   EXPECT_EQ(files->open, (std::vector<std::string>{"readFile", "readTextFile", "writeFile",
                                                    "readDir", "exists"}));
-  EXPECT_EQ(files->refused.size(), 5u);
-  ASSERT_NE(c.value().facility("Http"), nullptr);
-  EXPECT_TRUE(c.value().facility("Http")->refused.empty());
   ASSERT_NE(c.value().facility("Shell"), nullptr);
   EXPECT_EQ(c.value().facility("Shell")->open, std::vector<std::string>{"open"});
   for (const char* absent : {"Process", "Os", "Dialog", "Cli", "GlobalShortcut", "Clipboard"}) {
     EXPECT_EQ(c.value().facility(absent), nullptr) << absent;
-  }
-  // No operation is both open and refused.
-  for (const auto& f : c.value().facilities) {
-    for (const auto& op : f.open) {
-      EXPECT_EQ(std::find(f.refused.begin(), f.refused.end(), op), f.refused.end())
-          << f.module << " > " << op;
-    }
   }
 }
 
