@@ -4,6 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "host/common/windows/wide_text.hpp"
 #endif
 
 namespace tovanel::config {
@@ -52,12 +54,7 @@ std::optional<std::string> process_environment(std::string_view name) {
   }
   std::wstring value(n, L'\0');
   value.resize(::GetEnvironmentVariableW(wide_name.c_str(), value.data(), n));
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(value.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), out.data(), size,
-                        nullptr, nullptr);
-  return out;
+  return to_utf8(value);
 #else
   const char* value = std::getenv(std::string(name).c_str());
   if (value == nullptr) {
