@@ -30,14 +30,14 @@ facilities::FacilitySettings settings(const std::filesystem::path& data) {
           std::regex("^https?://")};
 }
 
-Result<bool> no_launch(const std::vector<std::string>&) {
+Result<void> no_launch(const std::vector<std::string>&) {
   return true;
 }
 
 // Folders are looked at and shown nowhere: a fuzzed path never reaches a desktop.
 const commands::FolderShell no_folders{
     commands::PathStyle::Posix, [](const std::string&) { return commands::PathKind::Missing; },
-    [](const std::string&) -> Result<bool> { return true; }};
+    [](const std::string&) -> Result<void> { return {}; }};
 
 [[noreturn]] void fail(const std::string& what, std::string_view input) {
   std::fprintf(stderr, "%s\ninput: %.*s\n", what.c_str(), static_cast<int>(input.size()),

@@ -123,13 +123,13 @@ public:
   explicit Console(Page& page)
       : page_(page), router_(facilities::console_router(
                          settings(), window_,
-                         [](const std::vector<std::string>&) -> Result<bool> { return true; })),
+                         [](const std::vector<std::string>&) -> Result<void> { return {}; })),
         channel_(router_, shell::post_to_main,
                  {commands::PathStyle::Posix,
                   [](const std::string&) { return commands::PathKind::Missing; },
                   [this](const std::string&) {
                     ++page_.folders_opened;
-                    return Result<bool>(true);
+                    return Result<void>();
                   }}) {}
 
   void post(const std::string& message) {

@@ -29,13 +29,13 @@ using http::testing::LoopbackServer;
 const std::string kBody = R"({"syncStatus":"Idle","configuration":{"locationName":"Store 12"}})";
 LoopbackServer* server = nullptr;
 
-Result<bool> no_launch(const std::vector<std::string>&) {
+Result<void> no_launch(const std::vector<std::string>&) {
   return Error{"not in a benchmark"};
 }
 
 const commands::FolderShell no_folders{
     commands::PathStyle::Posix, [](const std::string&) { return commands::PathKind::Missing; },
-    [](const std::string&) -> Result<bool> { return Error{"not in a benchmark"}; }};
+    [](const std::string&) -> Result<void> { return Error{"not in a benchmark"}; }};
 
 // The console's channel and router, with the console's own configuration.
 struct Console {

@@ -16,7 +16,7 @@ namespace tovanel::commands {
 struct FolderShell {
   PathStyle style = PathStyle::Posix;
   std::function<PathKind(const std::string& path)> kind_of;
-  std::function<Result<bool>(const std::string& folder)> show;
+  std::function<Result<void>(const std::string& folder)> show;
 };
 
 /// Shows the folder `path` and replies null. A path that is not an absolute

@@ -25,7 +25,7 @@ struct FolderEntry {
 
 Result<std::string> read_file_bytes(const std::filesystem::path& path);
 /// Creates the file or replaces its contents.
-Result<bool> write_file_bytes(const std::filesystem::path& path, std::string_view bytes);
+Result<void> write_file_bytes(const std::filesystem::path& path, std::string_view bytes);
 /// The folder's entries in no particular order, "." and ".." left out.
 Result<std::vector<FolderEntry>> list_folder(const std::filesystem::path& folder);
 /// True when there is an entry of that name, a link to nothing included.

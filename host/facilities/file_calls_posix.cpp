@@ -59,7 +59,7 @@ Result<std::string> read_file_bytes(const fs::path& path) {
   }
 }
 
-Result<bool> write_file_bytes(const fs::path& path, std::string_view bytes) {
+Result<void> write_file_bytes(const fs::path& path, std::string_view bytes) {
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (fd.get() < 0) {
     return system_failure("failed to open file", path, errno);
@@ -74,7 +74,7 @@ Result<bool> write_file_bytes(const fs::path& path, std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  return true;
+  return {};
 }
 
 Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {

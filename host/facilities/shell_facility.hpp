@@ -12,7 +12,7 @@
 namespace tovanel::facilities {
 
 /// Starts a program with its arguments, not waited for, never through a shell.
-using Launcher = std::function<Result<bool>(const std::vector<std::string>& argv)>;
+using Launcher = std::function<Result<void>(const std::vector<std::string>& argv)>;
 
 class ShellFacility final : public ImmediateFacility<config::kShellOperations> {
 public:

@@ -9,7 +9,7 @@
 
 namespace tovanel::shell {
 
-Result<bool> show_folder(const std::string& folder) {
+Result<void> show_folder(const std::string& folder) {
   // A C string ends at the first NUL: the desktop would get a shorter path.
   if (folder.find('\0') != std::string::npos) {
     return Error{"NUL character in path"};
@@ -31,7 +31,7 @@ Result<bool> show_folder(const std::string& folder) {
   if (!started) {
     return Error{error_message(error, "no program shows folders")};
   }
-  return true;
+  return {};
 }
 
 commands::PathKind local_path_kind(const std::string& path) {

@@ -13,7 +13,7 @@ namespace tovanel::shell {
 /// URI of `folder` (an absolute path), without waiting for it; with no such
 /// handler, GLib's default handler for the URI. Fails with the system's
 /// description.
-Result<bool> show_folder(const std::string& folder);
+Result<void> show_folder(const std::string& folder);
 
 /// What lies at `path`, symbolic links followed. A path that cannot be
 /// examined counts as missing: the file manager reports it.

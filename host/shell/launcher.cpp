@@ -8,7 +8,7 @@
 
 namespace tovanel::shell {
 
-Result<bool> launch_detached(const std::vector<std::string>& argv) {
+Result<void> launch_detached(const std::vector<std::string>& argv) {
   if (argv.empty() || argv.front().empty()) {
     return Error{"No program given to start"};
   }
@@ -32,7 +32,7 @@ Result<bool> launch_detached(const std::vector<std::string>& argv) {
   if (!started) {
     return Error{error_message(error, "Failed to start process")};
   }
-  return true;
+  return {};
 }
 
 } // namespace tovanel::shell

@@ -11,6 +11,6 @@ namespace tovanel::shell {
 /// that is neither waited for nor left as a zombie. No shell is involved, so an
 /// argument reaches the program exactly as given. Fails with the system's
 /// description (a missing program, an argument holding a NUL character, ...).
-Result<bool> launch_detached(const std::vector<std::string>& argv);
+Result<void> launch_detached(const std::vector<std::string>& argv);
 
 } // namespace tovanel::shell

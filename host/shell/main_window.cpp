@@ -283,14 +283,14 @@ std::string MainWindow::shell_version() const {
   return webkit_version();
 }
 
-Result<bool> MainWindow::run() {
+Result<void> MainWindow::run() {
   if (!impl_->closed && impl_->failure.empty()) {
     gtk_main();
   }
   if (!impl_->failure.empty()) {
     return Error{impl_->failure};
   }
-  return true;
+  return {};
 }
 
 } // namespace tovanel::shell

@@ -57,7 +57,7 @@ public:
 
   /// Runs the event loop until the window is closed; fails when the web
   /// view's process ends under it.
-  Result<bool> run();
+  Result<void> run();
 
   struct Impl;
 

@@ -38,7 +38,7 @@ struct Fixture {
   std::vector<std::function<void()>> main_queue;
   std::mutex queue_lock;
   std::vector<std::string> launched;
-  Result<bool> launch_result = true;
+  Result<void> launch_result;
   std::map<std::string, PathKind> disk; // what lies where; anything else is missing
   std::vector<std::string> scripts;
 

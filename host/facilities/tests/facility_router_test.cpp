@@ -334,7 +334,7 @@ TEST_F(Router, OperationsOutsideTheTableAreRefusedBeforeAnyFacility) {
     }
   }
   FacilityRouter narrow =
-      console_router(config, host, [](const auto&) -> Result<bool> { return true; });
+      console_router(config, host, [](const auto&) -> Result<void> { return {}; });
   std::optional<Reply> answer;
   narrow.dispatch("App", {{"cmd", "getVersion"}}, [&](Reply r) { answer = std::move(r); });
   ASSERT_TRUE(answer);
@@ -347,7 +347,7 @@ TEST_F(Router, WithoutATableTheImplementedOperationsAreOpen) {
   FacilitySettings settings = facility_settings(console_config(data_home));
   settings.access.reset();
   FacilityRouter open =
-      console_router(std::move(settings), host, [](const auto&) -> Result<bool> { return true; });
+      console_router(std::move(settings), host, [](const auto&) -> Result<void> { return {}; });
   const std::tuple<std::string, std::string, bool, std::string> cases[] = {
       {"App", "getVersion", true, "4.1.3"},
       {"Http", "dropClient", true, ""},

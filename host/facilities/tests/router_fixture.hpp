@@ -63,13 +63,13 @@ protected:
       : data_home(fresh_folder("tovanel-router-M\u00fcller-")),
         data(data_home / "Silvanode.Desktop"),
         router(console_router(console_config(data_home), host,
-                              [this](const std::vector<std::string>& argv) -> Result<bool> {
+                              [this](const std::vector<std::string>& argv) -> Result<void> {
                                 launched.push_back(argv);
                                 if (fail_launch) {
                                   return Error{"Failed to execute child process “xdg-open” (No "
                                                "such file or directory)"};
                                 }
-                                return true;
+                                return {};
                               })) {}
   ~Router() override {
     std::error_code ec;

@@ -69,7 +69,7 @@ Result<std::string> read_file_bytes(const fs::path& path) {
   }
 }
 
-Result<bool> write_file_bytes(const fs::path& path, std::string_view bytes) {
+Result<void> write_file_bytes(const fs::path& path, std::string_view bytes) {
   // Opened (or created) first and emptied only once it is known to be no link.
   auto opened = open_not_following(path, GENERIC_WRITE, OPEN_ALWAYS);
   if (!opened) {
@@ -87,7 +87,7 @@ Result<bool> write_file_bytes(const fs::path& path, std::string_view bytes) {
     }
     bytes.remove_prefix(n);
   }
-  return true;
+  return {};
 }
 
 Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {

@@ -93,7 +93,7 @@ std::vector<std::wstring> program_search_folders(const std::wstring& own_folder,
   return folders;
 }
 
-Result<bool> launch_detached(const std::vector<std::string>& argv) {
+Result<void> launch_detached(const std::vector<std::string>& argv) {
   if (argv.size() != 2 || argv[0].empty()) {
     return Error{system_error_text(ERROR_BAD_ARGUMENTS)};
   }
@@ -124,7 +124,7 @@ Result<bool> launch_detached(const std::vector<std::string>& argv) {
   }
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
-  return true;
+  return {};
 }
 
 commands::PathKind windows_path_kind(const std::string& path) {

@@ -22,7 +22,7 @@ std::vector<std::wstring> program_search_folders(const std::wstring& own_folder,
 /// its main thread are closed at once; the process is not waited for. Fails
 /// with the system's description (a program not found, a NUL character in
 /// an argument, process creation refused).
-Result<bool> launch_detached(const std::vector<std::string>& argv);
+Result<void> launch_detached(const std::vector<std::string>& argv);
 
 /// What lies at `path` as Windows resolves it: trailing dots, spaces and
 /// separators count for nothing, as they do when explorer.exe opens it, so

@@ -8,7 +8,7 @@
 
 namespace tovanel::shell::win32 {
 
-Result<bool> open_link(const std::vector<std::string>& argv) {
+Result<void> open_link(const std::vector<std::string>& argv) {
   if (argv.size() != 2) {
     return Error{system_error_text(ERROR_INVALID_PARAMETER)};
   }
@@ -25,7 +25,7 @@ Result<bool> open_link(const std::vector<std::string>& argv) {
   if (!::ShellExecuteExW(&info)) {
     return Error{system_error_text(::GetLastError())};
   }
-  return true;
+  return {};
 }
 
 } // namespace tovanel::shell::win32

@@ -12,6 +12,6 @@ namespace tovanel::shell::win32 {
 /// Windows that opener is the shell's "open" verb, which hands the link to
 /// the protocol's default program without a command line or a dialog. Fails
 /// with the system's text.
-Result<bool> open_link(const std::vector<std::string>& argv);
+Result<void> open_link(const std::vector<std::string>& argv);
 
 } // namespace tovanel::shell::win32

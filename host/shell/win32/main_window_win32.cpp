@@ -399,7 +399,7 @@ std::string MainWindow::shell_version() const {
   return impl_->runtime_version;
 }
 
-Result<bool> MainWindow::run() {
+Result<void> MainWindow::run() {
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&message);
@@ -408,7 +408,7 @@ Result<bool> MainWindow::run() {
   if (impl_->failure) {
     return Error{*impl_->failure};
   }
-  return true;
+  return {};
 }
 
 } // namespace tovanel::shell
