@@ -31,7 +31,7 @@ facilities::FacilitySettings settings(const std::filesystem::path& data) {
 }
 
 Result<void> no_launch(const std::vector<std::string>&) {
-  return true;
+  return {};
 }
 
 // Folders are looked at and shown nowhere: a fuzzed path never reaches a desktop.
