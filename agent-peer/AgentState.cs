@@ -7,11 +7,11 @@ namespace AgentPeer;
 
 public sealed class AgentState
 {
-    public const string Version = "3.8.2-peer";
+    // The fixture's version, marked so a test can tell which Agent answered.
+    public static readonly string Version = AgentFixture.Version + "-peer";
 
-    public static readonly ApiError NotRegistered = new(4,
-        "This machine is not registered with the Agent service. Register it with a login code.");
-    public static readonly ApiError InvalidCode = new(5, "Invalid login code");
+    public static readonly ApiError NotRegistered = AgentFixture.Error("notRegistered");
+    public static readonly ApiError InvalidCode = AgentFixture.Error("invalidCode");
 
     private readonly object gate = new();
     private DashboardInfo record = InitialRecord();
@@ -42,7 +42,8 @@ public sealed class AgentState
         {
             var h = record.History;
             var now = DateTime.Now;
-            SyncDetail Ran(SyncDetail d) => d with { SyncTime = Format(now), NextSyncTime = Format(now.AddMinutes(10)) };
+            var interval = AgentFixture.Job(job).Interval;
+            SyncDetail Ran(SyncDetail d) => d with { SyncTime = Format(now), NextSyncTime = Format(now + interval) };
             var history = job switch
             {
                 "configSync" => h with { ConfigSync = Ran(h.ConfigSync) },
@@ -58,7 +59,7 @@ public sealed class AgentState
 
     public ApiError? Register(string code)
     {
-        if (code.Trim().Length == 0 || code.StartsWith("BAD", StringComparison.OrdinalIgnoreCase))
+        if (code.Trim().Length == 0 || code.StartsWith(AgentFixture.RefusedCodePrefix, StringComparison.OrdinalIgnoreCase))
             return InvalidCode;
         lock (gate) registered = true;
         return null;
@@ -77,17 +78,13 @@ public sealed class AgentState
     private static DashboardInfo InitialRecord()
     {
         var now = DateTime.Now;
-        SyncDetail Job(string name, int minutes) =>
-            new(name, Format(now.AddMinutes(-minutes / 2.0)), Format(now.AddMinutes(minutes / 2.0)));
-        return new DashboardInfo(
-            new JsonObject
-            {
-                ["locationName"] = "Harbour Street Bistro",
-                ["storeId"] = "HSB-0042",
-                ["posType"] = 1,
-                ["posConfig"] = new JsonObject { ["inStoreOrdering"] = false, ["terminalCount"] = 4 },
-            },
-            "Synced",
-            new SyncHistory(Job("Configuration", 15), Job("Menu", 5), Job("86'd Items", 1), Job("Logs", 10)));
+        // Each job last ran half an interval ago, so they come due apart.
+        SyncDetail Job(string key)
+        {
+            var (name, interval) = AgentFixture.Job(key);
+            return new(name, Format(now - interval / 2), Format(now + interval / 2));
+        }
+        return new DashboardInfo(AgentFixture.Configuration(), AgentFixture.SyncStatus,
+            new SyncHistory(Job("configSync"), Job("menuSync"), Job("item86Sync"), Job("logSync")));
     }
 }

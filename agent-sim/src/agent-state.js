@@ -4,15 +4,18 @@
 // 'hub' (target, args).
 import { EventEmitter } from 'node:events';
 import { apiErrors } from './errors.js';
+import fixture, { initialConfiguration } from './fixture.js';
 
 const MINUTE = 60_000;
-export const JOBS = Object.freeze({
-  configSync: { name: 'Configuration', intervalMs: 15 * MINUTE },
-  menuSync: { name: 'Menu', intervalMs: 5 * MINUTE },
-  item86Sync: { name: "86'd Items", intervalMs: 1 * MINUTE },
-  logSync: { name: 'Logs', intervalMs: 10 * MINUTE },
-});
-export const DEFAULT_VERSION = '3.8.2';
+export const JOBS = Object.freeze(
+  Object.fromEntries(
+    Object.entries(fixture.jobs).map(([key, job]) => [
+      key,
+      Object.freeze({ name: job.name, intervalMs: job.intervalMinutes * MINUTE }),
+    ]),
+  ),
+);
+export const DEFAULT_VERSION = fixture.version;
 
 const pad = (n) => String(n).padStart(2, '0');
 /** Local time as "2025-03-20 14:05:09", the way the service writes its times. */
@@ -22,23 +25,6 @@ export function formatTime(ms) {
     `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())} ` +
     `${pad(d.getHours())}:${pad(d.getMinutes())}:${pad(d.getSeconds())}`
   );
-}
-
-function initialConfiguration() {
-  return {
-    locationName: 'Harbour Street Bistro',
-    storeId: 'HSB-0042',
-    posType: 1,
-    posConfig: {
-      inStoreOrdering: false,
-      host: '127.0.0.1',
-      port: 8800,
-      terminalCount: 4,
-    },
-    menuSource: 'Pos',
-    timeZone: 'Europe/London',
-    revision: 1,
-  };
 }
 
 function isRecord(v) {
@@ -79,7 +65,11 @@ export class AgentState extends EventEmitter {
       this.jobs[key] = { lastRunAt: last, nextRunAt: last + this.intervalOf(key) };
       history[key] = this.detail(key, job.name);
     }
-    this.record = { configuration: initialConfiguration(), syncStatus: 'Synced', history };
+    this.record = {
+      configuration: initialConfiguration(),
+      syncStatus: fixture.syncStatus,
+      history,
+    };
   }
 
   intervalOf(job) {
@@ -107,7 +97,8 @@ export class AgentState extends EventEmitter {
 
   /** Registers with a login code; gives the refusal, or null on success. */
   register(code) {
-    if (code.trim() === '' || code.toUpperCase().startsWith('BAD')) return apiErrors.invalidCode;
+    const refused = code.toUpperCase().startsWith(fixture.refusedCodePrefix);
+    if (code.trim() === '' || refused) return apiErrors.invalidCode;
     this.registration = { registered: true, since: this.now(), expired: false };
     this.log('Information', `Registered with login code ${code}`);
     return null;

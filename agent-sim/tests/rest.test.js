@@ -119,10 +119,15 @@ describe('the Agent REST interface', () => {
 
 describe('registration expiry', () => {
   it('answers code 16 once the configured time has passed, and a new registration lifts it', async () => {
-    const s = await startSim({ expireAfterMs: 150 });
+    // A clock of the test's own: a busy machine cannot make the registration
+    // expire before the first call.
+    let now = Date.now();
+    const s = await startSim({ expireAfterMs: 150, now: () => now });
     try {
       assert.equal((await s.call('POST', '/api/actions/login', {})).status, 200);
-      await new Promise((r) => setTimeout(r, 200));
+      now += 149;
+      assert.equal((await s.call('POST', '/api/actions/login', {})).status, 200);
+      now += 1;
       const expired = await s.call('POST', '/api/actions/login', {});
       assert.equal(expired.status, 401);
       assert.equal(expired.json.code, 16);
