@@ -2,26 +2,14 @@
 // window through Debian's WebKitWebDriver (package webkit2gtk-driver). Only
 // the loopback driver is ever contacted.
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:net';
 import path from 'node:path';
-import { buildDir, stopChild } from './harness.mjs';
+import { buildDir, freePort, stopChild } from './harness.mjs';
 
 /** The key under which WebDriver names an element in its answers. */
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 /** The window program that allows WebDriver automation. */
 export const automationBinary = path.join(buildDir, 'bin/tovanel-agent-automation');
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
 
 async function waitForDriver(base, child, timeoutMs) {
   const deadline = Date.now() + timeoutMs;
