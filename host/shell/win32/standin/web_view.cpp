@@ -268,7 +268,9 @@ void WebView::on_navigation_completed(const Json& event) {
 }
 
 void WebView::on_message(const Json& event) {
-  if (!settings_->web_messages_enabled()) {
+  // This event carries the top-level document's messages; a frame's go to
+  // that frame's own object, which the console does not use.
+  if (!settings_->web_messages_enabled() || flag_of(event, "frame")) {
     return;
   }
   std::optional<std::string> text;

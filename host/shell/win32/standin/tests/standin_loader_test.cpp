@@ -369,6 +369,8 @@ TEST_F(StandIn, AFilterTheDriverRefusesFailsAndMatchesNothing) {
   EXPECT_FALSE(raised);
 }
 
+// Top-level messages only, each with its document's URL; the text only for a
+// string.
 TEST_F(StandIn, GivesMessagesWithTheirSourceAndText) {
   ASSERT_NO_FATAL_FAILURE(open_view());
   struct Got {
@@ -397,12 +399,19 @@ TEST_F(StandIn, GivesMessagesWithTheirSourceAndText) {
                {"source", "http://tovanel.localhost/index.html"},
                {"json", "\"{\\\"cmd\\\":1}\""},
                {"text", "{\"cmd\":1}"}});
-  driver.send({{"event", "message"}, {"source", "http://other.test/frame"}, {"json", "[1]"}});
+  driver.send({{"event", "message"},
+               {"source", "http://tovanel.localhost/frame.html"},
+               {"json", "\"from a frame\""},
+               {"text", "from a frame"},
+               {"frame", true}});
+  driver.send({{"event", "message"}, {"source", "http://other.test/"}, {"json", "[1]"}});
   ASSERT_TRUE(pump_until([&] { return got.size() == 2; }));
   EXPECT_EQ(got[0].source, "http://tovanel.localhost/index.html");
   EXPECT_EQ(got[0].as_text, S_OK);
   EXPECT_EQ(got[0].text, "{\"cmd\":1}");
-  EXPECT_EQ(got[1].source, "http://other.test/frame");
+  pump_briefly();
+  ASSERT_EQ(got.size(), 2u) << "a frame's message reached the web view's event";
+  EXPECT_EQ(got[1].source, "http://other.test/");
   EXPECT_EQ(got[1].json, "[1]");
   EXPECT_EQ(got[1].as_text, E_INVALIDARG);
   EXPECT_EQ(got[1].text, "(null)");
