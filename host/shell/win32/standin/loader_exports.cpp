@@ -4,6 +4,8 @@
 // runs a Chromium page on the Linux side of Wine.
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <cstdio>
 #include <string>
 
@@ -66,6 +68,13 @@ HRESULT create_environment(PCWSTR user_data_folder, ICoreWebView2EnvironmentOpti
   const std::wstring profile =
       full_path(user_data_folder != nullptr && *user_data_folder != L'\0' ? user_data_folder
                                                                           : default_profile());
+  // WebView2 makes the user data folder when it is missing; Wine maps only
+  // paths whose parent folders exist.
+  const int made = ::SHCreateDirectoryExW(nullptr, profile.c_str(), nullptr);
+  if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS && made != ERROR_FILE_EXISTS) {
+    std::fprintf(stderr, "webview2 stand-in: cannot make the profile folder (error %d)\n", made);
+    return HRESULT_FROM_WIN32(made);
+  }
   const auto linux_profile = unix_path(profile);
   if (!linux_profile) {
     std::fprintf(stderr, "webview2 stand-in: no Linux path for the profile (not under Wine?)\n");
