@@ -4,6 +4,7 @@
 #   ship/tovanel-agent.exe, ship/WebView2Loader.dll  the stripped program, its loader
 #   tovanel-agent.debug                              the program's symbols (its debug link)
 #   tovanel-agent-setup-VERSION.exe                  the per-user NSIS installer
+#   uninstall.exe                                    a copy of the uninstaller it carries
 #   tovanel-agent-VERSION.msi                        the per-machine Windows Installer package
 # The program, both installers and the NSIS uninstaller are signed by sign.sh
 # (which signs only when SIGN_PKCS12 is given). WEBVIEW2_BOOTSTRAPPER, when
@@ -32,7 +33,7 @@ if [ -n "${WEBVIEW2_BOOTSTRAPPER:-}" ]; then
 fi
 setup=$out/tovanel-agent-setup-$version.exe
 makensis -V2 -DPROGRAM_DIR="$ship" -DICON_FILE="$icon" -DVERSION="$version" -DOUT_FILE="$setup" \
-  -DSIGN="$sign" "${nsis_options[@]}" "$here/tovanel-agent.nsi"
+  -DSIGN="$sign" -DUNINSTALLER_COPY="$out/uninstall.exe" "${nsis_options[@]}" "$here/tovanel-agent.nsi"
 
 # wixl finds the files it packs in its working folder.
 msi=$out/tovanel-agent-$version.msi

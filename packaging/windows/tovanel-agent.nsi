@@ -3,7 +3,8 @@
 ; uninstaller. makensis is given PROGRAM_DIR (the folder holding the shipped
 ; tovanel-agent.exe and WebView2Loader.dll), ICON_FILE, VERSION, OUT_FILE and
 ; SIGN (the signing script, run on the installer and the uninstaller), and
-; WEBVIEW2_BOOTSTRAPPER when the Evergreen bootstrapper is to be carried.
+; WEBVIEW2_BOOTSTRAPPER when the Evergreen bootstrapper is to be carried,
+; UNINSTALLER_COPY where a copy of the uninstaller is to be kept.
 ;
 ; Exit codes of a silent install (/S): 0 installed; 4 the console is running
 ; (its window is open), nothing was changed; 2 any other failure.
@@ -29,6 +30,10 @@ SetCompressor /SOLID lzma
 
 !finalize '"${SIGN}" "%1"'
 !uninstfinalize '"${SIGN}" "%1"'
+; A copy of the signed uninstaller, whose signature a build can then check.
+!ifdef UNINSTALLER_COPY
+  !uninstfinalize 'cp "%1" "${UNINSTALLER_COPY}"'
+!endif
 
 Name "${PRODUCT}"
 OutFile "${OUT_FILE}"
