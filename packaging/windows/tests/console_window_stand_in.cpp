@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
   if (!::RegisterClassW(&window_class)) {
     return 1;
   }
-  HWND window = ::CreateWindowW(L"TovanelAgentMain", L"Pos Tovanel Agent", WS_OVERLAPPEDWINDOW,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 200, 100, nullptr, nullptr,
-                                window_class.hInstance, nullptr);
+  HWND window =
+      ::CreateWindowW(L"TovanelAgentMain", L"Pos Tovanel Agent", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                      CW_USEDEFAULT, 200, 100, nullptr, nullptr, window_class.hInstance, nullptr);
   if (window == nullptr) {
     return 1;
   }
