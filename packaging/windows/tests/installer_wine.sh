@@ -1,6 +1,6 @@
 # Sourced by the installer tests: a fresh Wine prefix of the test's own
 # (WINEPREFIX), apart from the one the other Windows tests share, removed when
-# the test ends; check() counts and reports results, finish() ends the test.
+# the test ends; with check() and finish() of checks.sh.
 # Usage: . installer_wine.sh NAME
 set -euo pipefail
 export WINEPREFIX=${TMPDIR:-/tmp}/tovanel-installer-$1-$(id -u)
@@ -21,21 +21,7 @@ wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
 wineserver -k
 wineserver -p 60
 
-passes=0
-failures=0
-check() { # description command...
-  if "${@:2}"; then
-    echo "ok: $1"
-    passes=$((passes + 1))
-  else
-    echo "FAILED: $1"
-    failures=$((failures + 1))
-  fi
-}
-finish() {
-  echo "$(basename "$0"): $passes checks held, $failures failed"
-  [ "$failures" -eq 0 ]
-}
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # A folder of Windows (a %VARIABLE%) as Wine's programs see it.
 windows_variable() { wine cmd /c echo "%$1%" | tr -d '\r'; }

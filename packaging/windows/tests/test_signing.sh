@@ -10,17 +10,7 @@ version=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passes=0
-failures=0
-check() { # description command...
-  if "${@:2}"; then
-    echo "ok: $1"
-    passes=$((passes + 1))
-  else
-    echo "FAILED: $1"
-    failures=$((failures + 1))
-  fi
-}
+. "$here/checks.sh"
 
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Throwaway test signer/O=Silvanode" \
   -addext "extendedKeyUsage=codeSigning" -addext "keyUsage=digitalSignature" \
@@ -47,5 +37,4 @@ check "the wrong password is refused" bash -c \
 for file in "${signed_files[@]}"; do
   check "$file is unsigned without a certificate" unsigned "$work/unsigned/$file"
 done
-echo "test_signing.sh: $passes checks held, $failures failed"
-[ "$failures" -eq 0 ]
+finish
