@@ -50,13 +50,17 @@ if(TOVANEL_BUILD_TESTS)
   add_executable(file_version ${packaging}/tests/file_version.cpp)
   target_link_libraries(file_version PRIVATE version tovanel_warnings)
   set_target_properties(file_version PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_dependencies(windows_installers console_window_stand_in file_version)
+  # Stands in for the WebView2 bootstrapper that an installer can carry.
+  add_executable(bootstrapper_stand_in ${packaging}/tests/bootstrapper_stand_in.cpp)
+  target_link_libraries(bootstrapper_stand_in PRIVATE tovanel_warnings)
+  set_target_properties(bootstrapper_stand_in PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_dependencies(windows_installers console_window_stand_in file_version bootstrapper_stand_in)
 
   # Each installer test makes and uses a Wine prefix of its own, so they run
   # beside the other Windows tests; their prefixes are made in turn.
   set(tools ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME windows_installer_nsis
-           COMMAND ${packaging}/tests/test_nsis.sh ${TOVANEL_INSTALLER} ${tools})
+           COMMAND ${packaging}/tests/test_nsis.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${tools})
   add_test(NAME windows_installer_msi
            COMMAND ${packaging}/tests/test_msi.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${tools})
   add_test(NAME windows_signing

@@ -4,10 +4,15 @@
 # and logs the missing runtime; a running console (a stand-in window of its
 # class) makes a silent install fail with exit code 4 and leaves the old
 # files as they were; a silent uninstall removes everything but the user's
-# data folder. Usage: test_nsis.sh INSTALLER.exe TOOLS_DIR
-installer=$1
-tools=$2
-. "$(dirname "$0")/installer_wine.sh" nsis
+# data folder. A build that carries the WebView2 bootstrapper runs it
+# silently where the runtime is missing.
+# Usage: test_nsis.sh BUILD_DIR VERSION TOOLS_DIR
+build=$1
+version=$2
+tools=$3
+here=$(cd "$(dirname "$0")" && pwd)
+installer=$build/tovanel-agent-setup-$version.exe
+. "$here/installer_wine.sh" nsis
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Silvanode.Desktop'
 
 local_data=$(windows_variable LOCALAPPDATA)
@@ -57,4 +62,24 @@ check "the install folder is removed" test ! -e "$dir"
 check "the Start-menu entry is removed" test ! -e "$entry"
 check "the uninstall entry is removed" bash -c "! wine reg query '$key' >/dev/null 2>&1"
 check "the data folder is kept" grep -q baseUrl "$data/settings.json"
+
+# A build carrying the bootstrapper (a stand-in that records how it is run).
+carrying=$WINEPREFIX/carrying
+WEBVIEW2_BOOTSTRAPPER=$tools/bootstrapper_stand_in.exe env -u SIGN_PKCS12 "$here/../package.sh" \
+  "$build/bin/tovanel-agent.exe" "$build/ship/WebView2Loader.dll" "$here/../../../icons/icon.ico" \
+  "$version" "$carrying" >/dev/null
+record=$WINEPREFIX/drive_c/bootstrapper.txt
+code=0
+BOOTSTRAPPER_RECORD='C:\bootstrapper.txt' wine "$(winepath -w "$carrying/tovanel-agent-setup-$version.exe")" /S ||
+  code=$?
+check "the build carrying the bootstrapper installs (exit $code)" test "$code" -eq 0
+check "the missing runtime's bootstrapper ran silently" grep -q "/silent /install" "$record"
+check "the log names the bootstrapper's end" \
+  grep -q "the bootstrapper ended with code 0" "$dir/install.log"
+code=0
+BOOTSTRAPPER_RECORD='C:\bootstrapper.txt' wine "$(winepath -w "$carrying/tovanel-agent-setup-$version.exe")" /S ||
+  code=$?
+check "the runtime it registered is found by the next install (exit $code)" \
+  grep -q "Runtime: version 120.0.2210.91" "$dir/install.log"
+check "the bootstrapper runs only while the runtime is missing" test "$(wc -l <"$record")" -eq 1
 finish
