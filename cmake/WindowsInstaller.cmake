@@ -63,9 +63,11 @@ if(TOVANEL_BUILD_TESTS)
            COMMAND ${packaging}/tests/test_nsis.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${tools})
   add_test(NAME windows_installer_msi
            COMMAND ${packaging}/tests/test_msi.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${tools})
+  add_test(NAME windows_shipped_program
+           COMMAND ${packaging}/tests/test_shipped.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
   add_test(NAME windows_signing
            COMMAND ${packaging}/tests/test_signing.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
   set_tests_properties(windows_installer_nsis windows_installer_msi PROPERTIES
     TIMEOUT 300 RESOURCE_LOCK installer_wine)
-  set_tests_properties(windows_signing PROPERTIES TIMEOUT 300)
+  set_tests_properties(windows_signing windows_shipped_program PROPERTIES TIMEOUT 300)
 endif()

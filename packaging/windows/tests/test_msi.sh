@@ -65,6 +65,7 @@ msiexec /i "$(winepath -w "$msi")" /qn SKIPWEBVIEW2CHECK=1 || code=$?
 check "with SKIPWEBVIEW2CHECK=1 the $version build installs over it (exit $code)" test "$code" -eq 0
 installed=$(wine "$tools/file_version.exe" "$(winepath -w "$dir/tovanel-agent.exe")" | tr -d '\r' || true)
 check "the installed program's version is $version (read $installed)" test "$installed" = "$version"
+check "it is the shipped program" cmp -s "$dir/tovanel-agent.exe" "$build/ship/tovanel-agent.exe"
 check "the loader is installed beside it" test -f "$dir/WebView2Loader.dll"
 check "the Start-menu entry exists" shortcut_exists
 check "the $older_version build is no longer registered" bash -c \

@@ -25,7 +25,7 @@ echo '{"baseUrl":"http://192.168.1.20:9000"}' >"$data/settings.json"
 code=0
 wine "$(winepath -w "$installer")" /S || code=$?
 check "a silent install succeeds (exit $code)" test "$code" -eq 0
-check "the program is installed" test -f "$dir/tovanel-agent.exe"
+check "the shipped program is installed" cmp -s "$dir/tovanel-agent.exe" "$build/ship/tovanel-agent.exe"
 check "the loader is installed beside it" test -f "$dir/WebView2Loader.dll"
 check "the uninstaller is installed" test -f "$dir/uninstall.exe"
 check "the Start-menu entry exists" test -f "$entry"
