@@ -42,8 +42,14 @@ trap 'rm -rf "$stage"' EXIT
 cp "$ship/tovanel-agent.exe" "$ship/WebView2Loader.dll" "$stage/"
 cp "$icon" "$stage/icon.ico"
 (cd "$stage" && wixl -a x64 -D Version="$version" -o "$stage/package.msi" "$here/tovanel-agent.wxs")
-# wixl has no Secure attribute: the property that skips the runtime check is
-# made secure here, so that it reaches the elevated part of a per-machine install.
-msibuild "$stage/package.msi" -q "UPDATE Property SET Value='SKIPWEBVIEW2CHECK;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE Property='SecureCustomProperties'"
+# What wixl cannot say, set in its tables: the property that skips the runtime
+# check is secure, so that it reaches the elevated part of a per-machine
+# install; and a rebuild of the installed version replaces it (the upgrade's
+# highest version is inclusive, 1 + 512) rather than installing beside it.
+upgrade_code=$(msiinfo export "$stage/package.msi" Property | sed -n 's/^UpgradeCode\t//p' | tr -d '\r')
+msibuild "$stage/package.msi" \
+  -q "UPDATE Property SET Value='SKIPWEBVIEW2CHECK;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE Property='SecureCustomProperties'" \
+  -q "DELETE FROM Upgrade WHERE ActionProperty='WIX_UPGRADE_DETECTED'" \
+  -q "INSERT INTO Upgrade (UpgradeCode, VersionMax, Attributes, ActionProperty) VALUES ('$upgrade_code', '$version', 513, 'WIX_UPGRADE_DETECTED')"
 "$sign" "$stage/package.msi"
 mv "$stage/package.msi" "$msi"
