@@ -34,6 +34,7 @@ fi
 setup=$out/tovanel-agent-setup-$version.exe
 makensis -V2 -DPROGRAM_DIR="$ship" -DICON_FILE="$icon" -DVERSION="$version" -DOUT_FILE="$setup" \
   -DSIGN="$sign" -DUNINSTALLER_COPY="$out/uninstall.exe" "${nsis_options[@]}" "$here/tovanel-agent.nsi"
+chmod 644 "$out/uninstall.exe"
 
 # wixl finds the files it packs in its working folder.
 msi=$out/tovanel-agent-$version.msi
