@@ -31,11 +31,14 @@ host: ui
 build: host
 
 # The 64-bit Windows program (bin/tovanel-agent.exe beside WebView2Loader.dll),
-# its installer and its C++ tests, cross-built into build-windows/ (the C
+# its C++ tests, and what ships: the stripped program (ship/) and its symbols,
+# the NSIS installer and the MSI, cross-built into build-windows/ (the C
 # libraries and the WebView2 SDK are fetched and built once into a cache
-# outside the tree).
+# outside the tree). SIGN_PKCS12=file SIGN_PASSWORD=… [SIGN_TIMESTAMP=url]
+# signs them; WEBVIEW2_BOOTSTRAPPER=file is carried by the NSIS installer.
 windows: setup ui
 	@$(STAGE) "windows (build-windows)" env JOBS=$(JOBS) scripts/windows/build.sh
+	@[ -n "$$SIGN_PKCS12" ] || echo "windows: not signed (no SIGN_PKCS12 given)"
 
 run: build
 	@scripts/run.sh

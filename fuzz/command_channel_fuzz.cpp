@@ -17,6 +17,7 @@
 #include "fuzz/scratch_folder.hpp"
 #include "host/commands/command_channel.hpp"
 #include "host/commands/command_message.hpp"
+#include "host/config/host_config.hpp"
 #include "host/facilities/console_modules.hpp"
 
 namespace {
@@ -26,7 +27,11 @@ using nlohmann::json;
 
 facilities::FacilitySettings settings(const std::filesystem::path& data) {
   auto nothing = config::HttpAllowlist::compile({});
-  return {std::move(nothing.value()), data, "Silvanode.Desktop", "TovanelAgent", "4.1.3",
+  return {std::move(nothing.value()),
+          data,
+          "Silvanode.Desktop",
+          "TovanelAgent",
+          config::console_config_texts().version,
           std::regex("^https?://")};
 }
 

@@ -14,6 +14,7 @@
 #include "host/common/json.hpp"
 
 #include "host/config/canonical_url.hpp"
+#include "host/config/host_config.hpp"
 #include "host/http/client_registry.hpp"
 #include "host/http/form_encoding.hpp"
 #include "host/http/outgoing_request.hpp"
@@ -87,7 +88,8 @@ void check_decoded(const RequestOptions& options, std::string_view input) {
     }
   }
 
-  const OutgoingRequest request = build_outgoing_request(options, "TovanelAgent/4.1.3");
+  const OutgoingRequest request = build_outgoing_request(
+      options, "TovanelAgent/" + tovanel::config::console_config_texts().version);
   check_outgoing(request, input);
   // A redirect to another origin, for each redirect status.
   for (long status : {301L, 302L, 303L, 307L, 308L}) {

@@ -152,7 +152,7 @@ private:
             std::filesystem::temp_directory_path(),
             "Silvanode.Desktop",
             "TovanelAgent",
-            "4.1.3",
+            config::console_config_texts().version,
             std::regex("^https?://")};
   }
 

@@ -68,7 +68,8 @@ unexpected=$(cd "$root" && find . -type f | grep -vE '^\./usr/(bin/tovanel-agent
 control=$scratch/control/control
 field() { sed -nE "s/^$1: (.*)$/\1/p" "$control"; }
 [ "$(field Package)" = tovanel-agent ] || fail "Package is '$(field Package)'"
-[ "$(field Version)" = 4.1.3 ] || fail "Version is '$(field Version)'"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] && [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the project's '$version'"
 depends=$(field Depends)
 for dep in libwebkit2gtk-4.1-0 libcurl4 libgtk-3-0 xdg-utils; do
   grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"

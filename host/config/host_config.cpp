@@ -52,7 +52,7 @@ const FacilityAccess* HostConfig::facility(std::string_view module) const {
 }
 
 ConfigTexts console_config_texts() {
-  return {"4.1.3",
+  return {TOVANEL_VERSION,
           "^https?://",
           {"http://localhost:9002/*", "http://localhost:9000/*", "http://localhost:9003/*",
            "http://**/", "http://*.*.*.*/*"}};

@@ -83,7 +83,7 @@ struct ConfigTexts {
   std::vector<std::string> http_allowlist;
 };
 
-/// The console's own texts: version "4.1.3", "^https?://" and the five
+/// The console's own texts: the project's version (4.1.3 today), "^https?://" and the five
 /// allowlist patterns.
 ConfigTexts console_config_texts();
 

@@ -200,25 +200,27 @@ TEST(WindowsResources, ManifestAsksForCommonControlsSix) {
   EXPECT_FALSE(error.empty());
 }
 
-TEST(WindowsResources, ResourceScriptNamesTheBuildVersionAndItsFiles) {
+TEST(WindowsResources, ResourceScriptTakesTheBuildVersionAndNamesItsFiles) {
   const auto config = console_config();
   ASSERT_TRUE(config.ok()) << config.error();
-  const auto& v = config.value().identity.version;
   EXPECT_EQ(config.value().identity.version_text, TOVANEL_PROJECT_VERSION);
 
+  // The version comes from the header the build makes from the project's
+  // version (the Windows tests read it back from the program file).
   const fs::path rc_path = kSource / "host/config/windows/tovanel-agent.rc";
   const std::string rc = read_file(rc_path);
-  const std::string numbers = std::to_string(v.major) + "," + std::to_string(v.minor) + "," +
-                              std::to_string(v.patch) + ",0";
-  const std::string text = config.value().identity.version_text;
   const std::string product = config.value().identity.product_name;
-  for (const std::string& line :
-       {"FILEVERSION " + numbers, "PRODUCTVERSION " + numbers,
-        "VALUE \"FileVersion\", \"" + text + "\"", "VALUE \"ProductVersion\", \"" + text + "\"",
-        "VALUE \"ProductName\", \"" + product + "\"",
-        "VALUE \"FileDescription\", \"" + product + "\""}) {
+  for (const std::string& line : {std::string("#include \"program_version.h\""),
+                                  std::string("FILEVERSION PROGRAM_VERSION_NUMBERS"),
+                                  std::string("PRODUCTVERSION PROGRAM_VERSION_NUMBERS"),
+                                  std::string("VALUE \"FileVersion\", PROGRAM_VERSION_TEXT"),
+                                  std::string("VALUE \"ProductVersion\", PROGRAM_VERSION_TEXT"),
+                                  "VALUE \"ProductName\", \"" + product + "\"",
+                                  "VALUE \"FileDescription\", \"" + product + "\""}) {
     EXPECT_NE(rc.find(line), std::string::npos) << line;
   }
+  const std::string header = read_file(kSource / "host/config/windows/program_version.h.in");
+  EXPECT_NE(header.find("PROGRAM_VERSION_TEXT \"@PROJECT_VERSION@\""), std::string::npos);
 
   // The files it names exist, relative to the script.
   const std::regex quoted_file(R"re(^\s*1\s+(?:ICON|24)\s+"([^"]+)")re", std::regex::multiline);

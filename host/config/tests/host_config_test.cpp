@@ -28,7 +28,7 @@ TEST(HostConfig, CompiledInValuesAllParse) {
   const HostConfig& c = built.value();
 
   EXPECT_EQ(c.identity.product_name, "TovanelAgent");
-  EXPECT_EQ(c.identity.version_text, "4.1.3");
+  EXPECT_EQ(c.identity.version_text, TOVANEL_PROJECT_VERSION);
   EXPECT_EQ(c.identity.version, (SemanticVersion{4, 1, 3, "", ""}));
   EXPECT_EQ(c.identity.bundle_identifier, "Silvanode.Desktop");
   EXPECT_EQ(c.identity.icon_files.size(), 5u);

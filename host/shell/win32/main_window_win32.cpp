@@ -273,6 +273,14 @@ struct MainWindow::Impl {
     case kRunPostedTasks:
       run_posted_tasks();
       return 0;
+    case WM_ENDSESSION:
+      // The session ends, or an installer's Restart Manager asks the console
+      // to close (ENDSESSION_CLOSEAPP) so it can replace the program: the
+      // window closes as when its user closes it.
+      if (w) {
+        ::DestroyWindow(window);
+      }
+      return 0;
     case WM_DESTROY:
       if (self != nullptr) {
         self->window = nullptr;

@@ -31,16 +31,17 @@ TEST(ProgramFile, VersionBlockNamesTheProduct) {
   ASSERT_GT(size, 0u) << ::GetLastError();
   std::vector<char> block(size);
   ASSERT_TRUE(::GetFileVersionInfoW(kProgram.c_str(), 0, size, block.data()));
-  EXPECT_EQ(version_value(block, L"FileVersion"), "4.1.3");
-  EXPECT_EQ(version_value(block, L"ProductVersion"), "4.1.3");
+  EXPECT_EQ(version_value(block, L"FileVersion"), TOVANEL_PROJECT_VERSION);
+  EXPECT_EQ(version_value(block, L"ProductVersion"), TOVANEL_PROJECT_VERSION);
   EXPECT_EQ(version_value(block, L"ProductName"), "TovanelAgent");
   EXPECT_EQ(version_value(block, L"FileDescription"), "TovanelAgent");
 
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwFileVersionMS, (4u << 16) | 1u);
-  EXPECT_EQ(fixed->dwFileVersionLS, 3u << 16);
+  const unsigned numbers[] = {TOVANEL_VERSION_NUMBERS};
+  EXPECT_EQ(fixed->dwFileVersionMS, (numbers[0] << 16) | numbers[1]);
+  EXPECT_EQ(fixed->dwFileVersionLS, numbers[2] << 16);
 }
 
 #pragma pack(push, 2)

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# package.sh PROGRAM LOADER ICON VERSION OUT_DIR: makes what the Windows build
+# ships, in OUT_DIR:
+#   ship/tovanel-agent.exe, ship/WebView2Loader.dll  the stripped program, its loader
+#   tovanel-agent.debug                              the program's symbols (its debug link)
+#   tovanel-agent-setup-VERSION.exe                  the per-user NSIS installer
+#   uninstall.exe                                    a copy of the uninstaller it carries
+#   tovanel-agent-VERSION.msi                        the per-machine Windows Installer package
+# The program, both installers and the NSIS uninstaller are signed by sign.sh
+# (which signs only when SIGN_PKCS12 is given). WEBVIEW2_BOOTSTRAPPER, when
+# given, is the Evergreen bootstrapper that the NSIS installer carries.
+set -euo pipefail
+program=$1 loader=$2 icon=$3 version=$4 out=$5
+here=$(cd "$(dirname "$0")" && pwd)
+sign=$here/sign.sh
+tools=x86_64-w64-mingw32
+ship=$out/ship
+
+mkdir -p "$ship"
+# Symbols apart, the program stripped, and a debug link from one to the other,
+# so a debugger given the symbol file can read a crash report of the shipped program.
+"$tools-objcopy" --only-keep-debug "$program" "$out/tovanel-agent.debug"
+"$tools-strip" --strip-all -o "$ship/tovanel-agent.exe" "$program"
+(cd "$out" && "$tools-objcopy" --add-gnu-debuglink=tovanel-agent.debug ship/tovanel-agent.exe)
+"$sign" "$ship/tovanel-agent.exe"
+cp "$loader" "$ship/WebView2Loader.dll"
+
+nsis_options=()
+if [ -n "${WEBVIEW2_BOOTSTRAPPER:-}" ]; then
+  [ -f "$WEBVIEW2_BOOTSTRAPPER" ] ||
+    { echo "package.sh: WEBVIEW2_BOOTSTRAPPER '$WEBVIEW2_BOOTSTRAPPER' is not a file" >&2; exit 1; }
+  nsis_options+=("-DWEBVIEW2_BOOTSTRAPPER=$(cd "$(dirname "$WEBVIEW2_BOOTSTRAPPER")" && pwd)/$(basename "$WEBVIEW2_BOOTSTRAPPER")")
+fi
+setup=$out/tovanel-agent-setup-$version.exe
+makensis -V2 -DPROGRAM_DIR="$ship" -DICON_FILE="$icon" -DVERSION="$version" -DOUT_FILE="$setup" \
+  -DSIGN="$sign" -DUNINSTALLER_COPY="$out/uninstall.exe" "${nsis_options[@]}" "$here/tovanel-agent.nsi"
+chmod 644 "$out/uninstall.exe"
+
+# wixl finds the files it packs in its working folder.
+msi=$out/tovanel-agent-$version.msi
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cp "$ship/tovanel-agent.exe" "$ship/WebView2Loader.dll" "$stage/"
+cp "$icon" "$stage/icon.ico"
+(cd "$stage" && wixl -a x64 -D Version="$version" -o "$stage/package.msi" "$here/tovanel-agent.wxs")
+# What wixl cannot say, set in its tables: the property that skips the runtime
+# check is secure, so that it reaches the elevated part of a per-machine
+# install; and a rebuild of the installed version replaces it (the upgrade's
+# highest version is inclusive, 1 + 512) rather than installing beside it.
+upgrade_code=$(msiinfo export "$stage/package.msi" Property | sed -n 's/^UpgradeCode\t//p' | tr -d '\r')
+msibuild "$stage/package.msi" \
+  -q "UPDATE Property SET Value='SKIPWEBVIEW2CHECK;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE Property='SecureCustomProperties'" \
+  -q "DELETE FROM Upgrade WHERE ActionProperty='WIX_UPGRADE_DETECTED'" \
+  -q "INSERT INTO Upgrade (UpgradeCode, VersionMax, Attributes, ActionProperty) VALUES ('$upgrade_code', '$version', 513, 'WIX_UPGRADE_DETECTED')"
+"$sign" "$stage/package.msi"
+mv "$stage/package.msi" "$msi"
