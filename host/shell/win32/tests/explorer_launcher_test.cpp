@@ -103,6 +103,15 @@ TEST_F(OpenDirectoryOnWindows, AnythingButAFolderPathIsRefusedAndNothingStarts) 
       {"-help", failed + "a folder path may not start with \"-\""},
       {"file:///C:/Windows", failed + "a URL is not a folder path"},
       {std::string("C:\\a\0b", 6), failed + "the path holds a NUL character"},
+      // Explorer reads "/root," and "/select," as switches and would run what follows.
+      {"C:\\Windows\\System32\\calc.exe,", failed + "a folder path may not hold a comma"},
+      {"C:\\x,/root,C:\\Windows\\System32\\calc.exe",
+       failed + "a folder path may not hold a comma"},
+      {"C:\\,/select," + program, failed + "a folder path may not hold a comma"},
+      {to_utf8(own_folder().wstring()) + ",", failed + "a folder path may not hold a comma"},
+      // Explorer would offer the user's credentials to that machine.
+      {"\\\\server\\share", failed + "a network path is not a local folder"},
+      {"//127.0.0.1/c$", failed + "a network path is not a local folder"},
       {program, failed + "not a folder"},
       {program + ".", failed + "not a folder"},
       {program + "\\", failed + "not a folder"},
