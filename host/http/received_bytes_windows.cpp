@@ -1,3 +1,9 @@
+// SIO_TCP_INFO and TCP_INFO_v0 came with Windows 10 1703; declared only for
+// that version and later. Older systems answer the call with an error.
+#ifndef NTDDI_VERSION
+#define NTDDI_VERSION 0x0A000003 // NTDDI_WIN10_RS2
+#endif
+
 #include "host/http/received_bytes.hpp"
 
 #include <winsock2.h>
