@@ -13,9 +13,11 @@
 
 #include "host/common/json.hpp"
 #include "host/config/host_config.hpp"
+#include "host/http/received_bytes.hpp"
 #include "host/http/response_record.hpp"
 #include "host/http/tests/loopback_server.hpp"
 #include "host/http/tests/test_platform.hpp"
+#include "host/http/tests/test_socket.hpp"
 #include "host/http/transfer.hpp"
 
 namespace tovanel::http {
@@ -643,6 +645,26 @@ TEST_F(HttpFacilityTest, ReadLimitCutsOffASilentServer) {
   EXPECT_EQ(slow.value["data"], "abcd");
 }
 
+// Whether the system tells a socket's received bytes. Wine does not answer
+// SIO_TCP_INFO; there only body bytes, not header bytes, restart the read limit.
+bool sockets_count_received_bytes() {
+  testing::start_sockets();
+  const testing::SocketHandle listener = testing::stream_socket();
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof addr;
+  ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  ::listen(listener, 1);
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size);
+  const testing::SocketHandle client = testing::stream_socket();
+  const bool connected = ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  const bool counts = connected && received_bytes(static_cast<curl_socket_t>(client)).has_value();
+  testing::close_socket(client);
+  testing::close_socket(listener);
+  return counts;
+}
+
 // Any byte is a read: an answer that keeps coming a byte at a time, however
 // slowly its lines or decoded writes complete, is not cut off.
 TEST_F(HttpFacilityTest, EveryReceivedByteCountsAsARead) {
@@ -652,15 +674,26 @@ TEST_F(HttpFacilityTest, EveryReceivedByteCountsAsARead) {
                        std::to_string(gzipped.size()) + "\r\n\r\n",
                    0ms, gzipped);
   header_drip.drip = body_drip.drip = 250ms;
-  const std::pair<Answer, std::string> cases[] = {{header_drip, "ok"}, {body_drip, "abcd"}};
-  for (const auto& [answer, data] : cases) {
-    ASSERT_GT(answer.after_pause.size() * answer.drip, 4s);
-    LoopbackServer server([&](const auto&) { return answer; });
+  struct Case {
+    const char* name;
+    Answer answer;
+    std::string data;
+  };
+  std::vector<Case> cases = {{"gzip body a byte at a time", body_drip, "abcd"}};
+  if (sockets_count_received_bytes()) {
+    cases.push_back({"header line a byte at a time", header_drip, "ok"});
+  }
+  for (const auto& c : cases) {
+    ASSERT_GT(c.answer.after_pause.size() * c.answer.drip, 4s) << c.name;
+    LoopbackServer server([&](const auto&) { return c.answer; });
     const Reply r = request(client({{"readTimeout", 2}}),
                             {{"method", "GET"}, {"url", server.url("/")}, {"responseType", 2}});
-    ASSERT_TRUE(r.ok) << data << ": " << r.value.dump();
-    EXPECT_EQ(r.value["data"], data);
+    ASSERT_TRUE(r.ok) << c.name << ": " << r.value.dump();
+    EXPECT_EQ(r.value["data"], c.data) << c.name;
   }
+#ifndef _WIN32
+  EXPECT_EQ(cases.size(), 2u) << "Linux reports every socket's received bytes";
+#endif
 }
 
 TEST_F(HttpFacilityTest, RequestTimeoutLimitsTheWholeRequest) {
