@@ -11,6 +11,11 @@ namespace {
 
 constexpr std::string_view kTooLarge = "the response is too large for the page: ";
 
+Error script_too_large() {
+  return Error{network_error(std::string(kTooLarge) + "its reply would take more than " +
+                             std::to_string(kMaxReplyScript >> 20) + " MiB of script text")};
+}
+
 Error too_many_values() {
   return Error{network_error(std::string(kTooLarge) + "its body holds more than " +
                              std::to_string(kMaxReplyValues) + " values")};
@@ -66,9 +71,19 @@ Result<Json> body_value(std::string&& body, ResponseType type) {
     }
     return value;
   }
-  case ResponseType::Text:
+  case ResponseType::Text: {
     // The usual body is valid already, and is handed on without a copy.
-    return Json(is_valid_utf8(body) ? std::move(body) : replace_invalid_utf8(body));
+    if (is_valid_utf8(body)) {
+      return Json(std::move(body));
+    }
+    // The replacement copies the text and can triple it: its cost is counted
+    // first (the writer counts each invalid sequence as U+FFFD too).
+    const Json raw(std::move(body));
+    if (commands::script_value_size(raw) > kMaxReplyScript) {
+      return script_too_large();
+    }
+    return Json(replace_invalid_utf8(raw.get_ref<const std::string&>()));
+  }
   case ResponseType::Binary: {
     if (body.size() > kMaxReplyValues) {
       return too_many_values();
@@ -117,8 +132,7 @@ Result<Json> response_record(const std::string& url, RawResponse response, Respo
               {"data", std::move(data.value())}};
   // Counted, not written: a reply over the bound costs no script at all.
   if (commands::script_value_size(record) > kMaxReplyScript) {
-    return Error{network_error(std::string(kTooLarge) + "its reply would take more than " +
-                               std::to_string(kMaxReplyScript >> 20) + " MiB of script text")};
+    return script_too_large();
   }
   return record;
 }
