@@ -99,7 +99,7 @@ TEST_F(OpenDirectoryOnWindows, AnythingButAFolderPathIsRefusedAndNothingStarts) 
       {"C:relative", failed + "not an absolute folder path"},
       {"\\rooted", failed + "not an absolute folder path"},
       {"\\\\?\\C:\\x", failed + "not an absolute folder path"},
-      {"/e,C:\\", failed + "not an absolute folder path"},
+      {"/e,C:\\", failed + "a folder path may not hold a comma"},
       {"-help", failed + "a folder path may not start with \"-\""},
       {"file:///C:/Windows", failed + "a URL is not a folder path"},
       {std::string("C:\\a\0b", 6), failed + "the path holds a NUL character"},
