@@ -17,6 +17,7 @@
 #include "fuzz/scratch_folder.hpp"
 #include "host/commands/command_channel.hpp"
 #include "host/commands/command_message.hpp"
+#include "host/commands/tests/read_script_value.hpp"
 #include "host/config/host_config.hpp"
 #include "host/facilities/console_modules.hpp"
 
@@ -69,7 +70,8 @@ std::optional<json> reply_value(const std::string& script, std::uint32_t handle)
   if (!script.starts_with(head) || end == std::string::npos || end < head.size()) {
     return std::nullopt;
   }
-  return json::parse(script.substr(head.size(), end - head.size()), nullptr, false);
+  auto value = commands::read_script_value(script.substr(head.size(), end - head.size()));
+  return value ? std::optional<json>(json(*value)) : std::nullopt;
 }
 
 } // namespace

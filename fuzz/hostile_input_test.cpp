@@ -8,11 +8,15 @@
 #include "fuzz/allowlist_oracle.hpp"
 #include "fuzz/hostile_table.hpp"
 #include "fuzz/scratch_folder.hpp"
+#include "host/commands/folder_path.hpp"
+#include "host/commands/reply_script.hpp"
+#include "host/commands/tests/read_script_value.hpp"
 #include "host/config/canonical_url.hpp"
 #include "host/config/host_config.hpp"
 #include "host/facilities/files_facility.hpp"
 #include "host/facilities/scoped_path.hpp"
 #include "host/http/request_options.hpp"
+#include "host/http/response_record.hpp"
 
 namespace tovanel::hostile {
 namespace {
@@ -168,6 +172,61 @@ TEST_F(HostilePaths, EachGetsItsExpectedAnswerAndNothingOutsideChanges) {
     }
     EXPECT_EQ(folder.outside_snapshot(), outside_before) << where;
     folder.restore_data();
+  }
+}
+
+TEST(HostileFolders, EachGetsItsExpectedAnswer) {
+  const auto rows = table("folders.tsv");
+  ASSERT_GT(rows.size(), 20u);
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.fields.size(), 4u) << "folders.tsv:" << row.line;
+    const auto& [path, style, answer, expected] =
+        std::tie(row.fields[0], row.fields[1], row.fields[2], row.fields[3]);
+    ASSERT_TRUE(style == "posix" || style == "windows") << "folders.tsv:" << row.line;
+    ASSERT_TRUE(answer == "shown" || answer == "refused") << "folders.tsv:" << row.line;
+    const std::string where = "folders.tsv:" + std::to_string(row.line) + " " + shown(path);
+    const auto got = commands::folder_path(path, style == "windows" ? commands::PathStyle::Windows
+                                                                    : commands::PathStyle::Posix);
+    ASSERT_EQ(got.ok(), answer == "shown") << where << ": " << (got ? got.value() : got.error());
+    EXPECT_EQ(got ? got.value() : got.error(), expected) << where;
+  }
+}
+
+TEST(HostileAnswers, EachReplyIsBoundedAndReadsBackAsSent) {
+  const auto rows = table("answers.tsv");
+  ASSERT_GT(rows.size(), 10u);
+  for (const auto& row : rows) {
+    ASSERT_GE(row.fields.size(), 6u) << "answers.tsv:" << row.line;
+    const std::string where = "answers.tsv:" + std::to_string(row.line);
+    http::RawResponse response;
+    response.status = 200;
+    response.headers = {{"__proto__", "x"}, {"content-type", "application/json"}};
+    response.body = row.fields[0];
+    const std::size_t repeat = std::stoul(row.fields[2]);
+    response.body.reserve(response.body.size() + row.fields[1].size() * repeat);
+    for (std::size_t i = 0; i < repeat; ++i) {
+      response.body += row.fields[1];
+    }
+    response.body += row.fields[3];
+    const auto type = static_cast<http::ResponseType>(std::stoi(row.fields[4]));
+    const auto record = http::response_record("http://localhost:9000/api/x", response, type);
+    if (row.fields[5] == "refused") {
+      ASSERT_EQ(row.fields.size(), 7u) << where;
+      ASSERT_FALSE(record) << where;
+      EXPECT_EQ(record.error(), row.fields[6]) << where;
+      continue;
+    }
+    ASSERT_EQ(row.fields[5], "answered") << where;
+    ASSERT_TRUE(record) << where << ": " << record.error();
+    const std::string script = commands::script_value(record.value());
+    EXPECT_LE(script.size(), http::kMaxReplyScript) << where;
+    EXPECT_TRUE(std::all_of(script.begin(), script.end(), [](char c) {
+      return c >= 0x20 && c <= 0x7e;
+    })) << where;
+    const auto back = commands::read_script_value(script);
+    ASSERT_TRUE(back) << where;
+    EXPECT_EQ(*back, record.value()) << where;
+    EXPECT_EQ(back->at("rawHeaders").at("__proto__"), Json({"x"})) << where;
   }
 }
 

@@ -53,7 +53,8 @@ fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   "$BUILD_DIR/bin/tovanel-agent" &
 else
-  # The bridge prints "Console at http://127.0.0.1:PORT/" once it listens.
+  # The bridge prints "Console at http://127.0.0.1:PORT/?token=…" once it listens:
+  # that address, opened once, gives the browser its cookie.
   echo "No display found: open the console's address below in a browser on this machine."
   echo "Ctrl-C stops it."
   "$BUILD_DIR/bin/console-bridge" --port "${TOVANEL_BRIDGE_PORT:-1420}" &

@@ -110,14 +110,25 @@ export async function startSimulator({ port = 0, args = [] } = {}) {
   };
 }
 
-/** Starts console-bridge on an ephemeral loopback port. Gives { url, child, output(), stop() }. */
+/**
+ * Starts console-bridge on an ephemeral loopback port. Gives { url, child,
+ * output(), stop() }; `url` is the printed address, with the token that its
+ * first request turns into the browser's cookie.
+ */
 export async function startBridge({ port = 0, env = {} } = {}) {
   const { child, match, output } = await spawnUntil(
     path.join(buildDir, 'bin/console-bridge'),
     ['--port', String(port)],
-    { ready: /Console at (http:\/\/127\.0\.0\.1:\d+\/)/, env },
+    { ready: /Console at (http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]+)\n/, env },
   );
   return { url: match[1], child, output, stop: () => stopChild(child) };
+}
+
+/** The Cookie header a browser sends once it has opened the bridge's printed address. */
+export async function bridgeCookie(bridgeUrl) {
+  const answer = await fetch(bridgeUrl, { redirect: 'manual' });
+  await answer.arrayBuffer();
+  return answer.headers.get('set-cookie').split(';')[0];
 }
 
 /** Launches Debian's Chromium headless, with a fresh profile that is removed on close. */
@@ -161,6 +172,10 @@ export async function openConsole(browser, bridgeUrl, { baseUrl, path: route = '
       }
     }, baseUrl);
   }
-  await page.goto(new URL(route, bridgeUrl).href);
+  // The printed address's token comes along: the first request turns it into
+  // the cookie and leads on to the route without it.
+  const target = new URL(route, bridgeUrl);
+  target.search = new URL(bridgeUrl).search;
+  await page.goto(target.href);
   return page;
 }

@@ -6,7 +6,7 @@ import http from 'node:http';
 import net from 'node:net';
 import { after, before, describe, test } from 'node:test';
 import { fakeOpener, openedFolder } from '../lib/fake-opener.mjs';
-import { launchBrowser, startBridge } from '../lib/harness.mjs';
+import { bridgeCookie, launchBrowser, startBridge } from '../lib/harness.mjs';
 import { postCommand } from '../lib/page-commands.mjs';
 import { LOG_FOLDER } from '../../ui/services/logFolder.js';
 
@@ -68,8 +68,8 @@ function rawRequest(url, { method = 'GET', headers = {}, body } = {}) {
   });
 }
 
-async function pageToken(bridgeUrl) {
-  const html = await (await fetch(bridgeUrl)).text();
+async function pageToken(bridgeUrl, cookie) {
+  const html = await (await fetch(new URL('/', bridgeUrl), { headers: { Cookie: cookie } })).text();
   return html.match(/var token = "([0-9a-f]+)"/)[1];
 }
 
@@ -216,8 +216,54 @@ describe('command channel through the browser bridge', () => {
     await tab.close();
   });
 
+  test('only the browser that opened the printed address gets a page', async () => {
+    const { port } = new URL(bridge.url);
+    const start = new URL(bridge.url);
+    const page = new URL('/', bridge.url);
+    const token = start.searchParams.get('token');
+
+    // The printed address sets the cookie once and leads on without the token.
+    const opened = await rawRequest(start);
+    assert.equal(opened.status, 303);
+    const setCookie = await fetch(start, { redirect: 'manual' });
+    assert.equal(setCookie.headers.get('location'), '/');
+    assert.equal(
+      setCookie.headers.get('set-cookie'),
+      `tovanel_bridge_${port}=${token}; Path=/; HttpOnly; SameSite=Strict`,
+    );
+    const cookie = await bridgeCookie(bridge.url);
+
+    const wrong = `tovanel_bridge_${port}=${'0'.repeat(32)}`;
+    const cases = [
+      { name: 'a plain GET with the right Host', url: page, headers: {}, status: 403 },
+      { name: 'a file', url: new URL('/index.html', bridge.url), headers: {}, status: 403 },
+      { name: 'a wrong cookie', url: page, headers: { Cookie: wrong }, status: 403 },
+      {
+        name: 'a wrong token in the address',
+        url: new URL(`/?token=${'0'.repeat(32)}`, bridge.url),
+        headers: {},
+        status: 403,
+      },
+      {
+        name: 'the cookie of another port',
+        url: page,
+        headers: { Cookie: cookie.replace(`_${port}=`, `_${Number(port) + 1}=`) },
+        status: 403,
+      },
+      { name: 'the cookie', url: page, headers: { Cookie: cookie }, status: 200 },
+    ];
+    for (const c of cases) {
+      const answer = await rawRequest(c.url, {
+        headers: { Host: `127.0.0.1:${port}`, ...c.headers },
+      });
+      assert.equal(answer.status, c.status, c.name);
+      assert.equal(answer.text.includes(token), c.status === 200, `${c.name}: token in the answer`);
+    }
+  });
+
   test('refuses command requests without the token or with a foreign Host, reaching no command', async () => {
-    const token = await pageToken(bridge.url);
+    const cookie = await bridgeCookie(bridge.url);
+    const token = await pageToken(bridge.url, cookie);
     const { port } = new URL(bridge.url);
     const message = JSON.stringify({
       cmd: 'open_directory',
@@ -227,12 +273,20 @@ describe('command channel through the browser bridge', () => {
     });
     const command = new URL('/__tovanel/command?tab=probe', bridge.url);
     const cases = [
-      { name: 'no token', headers: {} },
-      { name: 'wrong token', headers: { 'X-Tovanel-Token': '0'.repeat(32) } },
-      { name: 'foreign Host', headers: { 'X-Tovanel-Token': token, Host: `evil.example:${port}` } },
+      { name: 'no token', headers: { Cookie: cookie } },
+      { name: 'wrong token', headers: { Cookie: cookie, 'X-Tovanel-Token': '0'.repeat(32) } },
+      { name: 'token without the cookie', headers: { 'X-Tovanel-Token': token } },
+      {
+        name: 'foreign Host',
+        headers: { Cookie: cookie, 'X-Tovanel-Token': token, Host: `evil.example:${port}` },
+      },
       {
         name: 'rebound name',
-        headers: { 'X-Tovanel-Token': token, Host: `localhost.evil.example:${port}` },
+        headers: {
+          Cookie: cookie,
+          'X-Tovanel-Token': token,
+          Host: `localhost.evil.example:${port}`,
+        },
       },
     ];
     for (const { name, headers } of cases) {
@@ -240,9 +294,17 @@ describe('command channel through the browser bridge', () => {
       assert.equal(res.status, 403, name);
     }
     const events = new URL('/__tovanel/events?tab=probe', bridge.url);
-    assert.equal((await rawRequest(events)).status, 403, 'event stream without the token');
     assert.equal(
-      (await rawRequest(bridge.url, { headers: { Host: `evil.example:${port}` } })).status,
+      (await rawRequest(events, { headers: { Cookie: cookie } })).status,
+      403,
+      'event stream without the token',
+    );
+    assert.equal(
+      (
+        await rawRequest(new URL('/', bridge.url), {
+          headers: { Cookie: cookie, Host: `evil.example:${port}` },
+        })
+      ).status,
       403,
       'page under a foreign Host',
     );
@@ -250,7 +312,7 @@ describe('command channel through the browser bridge', () => {
     // The same request with the token and the bridge's own Host goes through.
     const accepted = await rawRequest(command, {
       method: 'POST',
-      headers: { 'X-Tovanel-Token': token, Host: `localhost:${port}` },
+      headers: { Cookie: cookie, 'X-Tovanel-Token': token, Host: `localhost:${port}` },
       body: message,
     });
     assert.equal(accepted.status, 204);
@@ -261,7 +323,8 @@ describe('command channel through the browser bridge', () => {
   });
 
   test('turns requests away from their head alone and caps command bodies at 1 MiB', async () => {
-    const token = await pageToken(bridge.url);
+    const cookie = await bridgeCookie(bridge.url);
+    const token = await pageToken(bridge.url, cookie);
     const { port } = new URL(bridge.url);
     const command = new URL('/__tovanel/command?tab=probe', bridge.url).href;
     const GiB = 1024 ** 3;
@@ -281,7 +344,7 @@ describe('command channel through the browser bridge', () => {
       {
         name: 'a command of 1 MiB and one byte',
         host: `127.0.0.1:${port}`,
-        headers: { 'X-Tovanel-Token': token },
+        headers: { Cookie: cookie, 'X-Tovanel-Token': token },
         length: 1024 * 1024 + 1,
         status: 413,
       },
@@ -309,7 +372,7 @@ describe('command channel through the browser bridge', () => {
     });
     const accepted = await rawRequest(command, {
       method: 'POST',
-      headers: { 'X-Tovanel-Token': token },
+      headers: { Cookie: cookie, 'X-Tovanel-Token': token },
       body: message.padEnd(1024 * 1024, ' '),
     });
     assert.equal(accepted.status, 204);
@@ -320,10 +383,14 @@ describe('command channel through the browser bridge', () => {
   });
 
   test('pages may not be framed, and diagnostics keep control characters out', async () => {
-    const page = await fetch(bridge.url);
+    const cookie = await bridgeCookie(bridge.url);
+    const page = await fetch(new URL('/', bridge.url), { headers: { Cookie: cookie } });
+    assert.equal(page.status, 200);
     assert.equal(page.headers.get('x-frame-options'), 'DENY');
     await page.text();
-    const probe = await fetch(new URL('/probe%1B%5B2J%0Aforged%07', bridge.url));
+    const probe = await fetch(new URL('/probe%1B%5B2J%0Aforged%07', bridge.url), {
+      headers: { Cookie: cookie },
+    });
     await probe.text();
     // The line reaches us through a pipe, a moment after the answer.
     for (let i = 0; i < 100 && !bridge.output().stderr.includes('probe'); i++) {

@@ -41,6 +41,12 @@ describe('HTTP facility in the browser', () => {
           headers: req.headers,
           body,
         });
+        if (req.url === '/api/proto') {
+          res.setHeader('__proto__', 'x');
+          res.writeHead(200, { 'content-type': 'application/json' });
+          res.end('{"__proto__":{"polluted":true},"b":1,"a":"\u2028"}');
+          return;
+        }
         if (req.url === '/api/missing') {
           res.writeHead(404, { 'content-type': 'application/json' });
           res.end('{"code":3,"message":"no such thing"}');
@@ -110,6 +116,55 @@ describe('HTTP facility in the browser', () => {
     assert.equal(missing.ok, true, JSON.stringify(missing));
     assert.equal(missing.value.status, 404);
     assert.deepEqual(missing.value.data, { code: 3, message: 'no such thing' });
+  });
+
+  test('the page gets the record exactly as JSON.parse gives it', async () => {
+    const { value: client } = await call('Http', { cmd: 'createClient' });
+    // Looked at in the page: prototypes do not survive the trip back here.
+    const seen = await page.evaluate(
+      async ([client, url]) => {
+        const answer = await new Promise((resolve) => {
+          window._77001 = resolve;
+          window._77002 = resolve;
+          window.chrome.webview.postMessage(
+            JSON.stringify({
+              cmd: '__facility',
+              module: 'Http',
+              message: {
+                cmd: 'httpRequest',
+                client,
+                options: { method: 'GET', url, responseType: 1 },
+              },
+              callback: 77001,
+              error: 77002,
+            }),
+          );
+        });
+        return {
+          headerIsOwn: Object.hasOwn(answer.headers, '__proto__'),
+          header: answer.headers['__proto__'],
+          rawHeaderIsOwn: Object.hasOwn(answer.rawHeaders, '__proto__'),
+          rawHeadersPrototype: Object.getPrototypeOf(answer.rawHeaders) === Object.prototype,
+          rawHeader: Object.getOwnPropertyDescriptor(answer.rawHeaders, '__proto__')?.value,
+          bodyIsOwn: Object.hasOwn(answer.data, '__proto__'),
+          bodyPrototype: Object.getPrototypeOf(answer.data) === Object.prototype,
+          polluted: {}.polluted,
+          data: JSON.stringify(answer.data),
+        };
+      },
+      [client, `${origin}/api/proto`],
+    );
+    assert.deepEqual(seen, {
+      headerIsOwn: true,
+      header: 'x',
+      rawHeaderIsOwn: true,
+      rawHeadersPrototype: true,
+      rawHeader: ['x'],
+      bodyIsOwn: true,
+      bodyPrototype: true,
+      polluted: undefined,
+      data: '{"__proto__":{"polluted":true},"b":1,"a":"\u2028"}',
+    });
   });
 
   test('refusals and failures come back as texts', async () => {

@@ -21,23 +21,23 @@ bool starts_with_scheme(std::string_view p) {
   return i >= 2 && i < p.size() && p[i] == ':';
 }
 
-bool is_windows_absolute(std::string_view p) {
-  const bool drive =
-      p.size() >= 3 && is_letter(p[0]) && p[1] == ':' && (p[2] == '\\' || p[2] == '/');
-  if (drive) {
-    return true;
-  }
-  // \\server\share...: a server name, then a share name.
-  if (!p.starts_with("\\\\")) {
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool is_drive_path(std::string_view p) {
+  return p.size() >= 3 && is_letter(p[0]) && p[1] == ':' && is_separator(p[2]);
+}
+
+// "\\server\share" and its forms with "/": a folder on another machine. The
+// device forms "\\?\" and "\\.\" are not, and are refused as not absolute.
+bool is_network_path(std::string_view p) {
+  if (p.size() < 2 || !is_separator(p[0]) || !is_separator(p[1])) {
     return false;
   }
-  const std::string_view rest = p.substr(2);
-  const std::size_t slash = rest.find('\\');
-  if (slash == 0 || slash == std::string_view::npos || slash + 1 >= rest.size()) {
-    return false;
-  }
-  const std::string_view server = rest.substr(0, slash);
-  return server != "?" && server != "." && rest[slash + 1] != '\\';
+  const bool device =
+      p.size() >= 3 && (p[2] == '?' || p[2] == '.') && (p.size() == 3 || is_separator(p[3]));
+  return !device;
 }
 
 std::string posix_normal(std::string_view p) {
@@ -82,7 +82,17 @@ Result<std::string> folder_path(std::string_view path, PathStyle style) {
     return Error{"a URL is not a folder path"};
   }
   if (style == PathStyle::Windows) {
-    if (!is_windows_absolute(path)) {
+    // explorer.exe splits its argument at commas and reads "/root," or
+    // "/select," in it as switches, which can make it run a program.
+    if (path.find(',') != std::string_view::npos) {
+      return Error{"a folder path may not hold a comma"};
+    }
+    // Explorer would connect to that machine and offer it the user's
+    // Windows credentials.
+    if (is_network_path(path)) {
+      return Error{"a network path is not a local folder"};
+    }
+    if (!is_drive_path(path)) {
       return Error{"not an absolute folder path"};
     }
     return std::string(path);

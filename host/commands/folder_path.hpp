@@ -12,7 +12,7 @@ namespace tovanel::commands {
 
 enum class PathStyle {
   Posix,   // "/srv/logs"
-  Windows, // "C:\ProgramData\Silvanode\logs" or "\\server\share\logs"
+  Windows, // "C:\ProgramData\Silvanode\logs"
 };
 
 /// What lies at a path on disk.
@@ -22,8 +22,9 @@ enum class PathKind { Missing, Directory, Other };
 /// short reason for the refusal. Refused: an empty path, a NUL character, a
 /// leading "-", a URL ("scheme:" of two or more letters), and any path that
 /// is not absolute in `style`. Windows absolute paths are drive paths
-/// ("C:\x", "C:/x") and UNC paths ("\\server\share"); the device forms
-/// "\\?\" and "\\.\" are refused. A Posix path comes back lexically
+/// ("C:\x", "C:/x"); refused besides are a comma anywhere (explorer.exe reads
+/// its argument as comma-separated switches), network paths
+/// ("\\server\share") and the device forms "\\?\" and "\\.\". A Posix path comes back lexically
 /// normalised ("." and ".." applied, repeated and trailing "/" dropped), so
 /// that what is checked on disk is what the desktop is given; a Windows path
 /// comes back as given.

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/commands/reply_script.hpp"
 #include "host/common/json_fields.hpp"
 
 namespace tovanel::facilities {
-using nlohmann::json;
 
 namespace {
 
-Result<std::string> event_name(const json& message) {
+Result<std::string> event_name(const Json& message) {
   auto name = string_field(message, "event");
   if (!name) {
     return name;
@@ -31,18 +31,24 @@ Result<std::string> event_name(const json& message) {
 } // namespace
 
 std::string event_script(std::uint32_t handler, const std::string& event, std::uint32_t id,
-                         const json& payload) {
-  const std::string key = "\"_" + std::to_string(handler) + "\"";
-  // The values travel as JSON text, which is also a valid script expression.
-  const json value = {{"event", event}, {"id", id}, {"payload", payload}};
-  return "(function(){var f=window[" + key + "];if(typeof f===\"function\"){f(" +
-         value.dump(-1, ' ', false, json::error_handler_t::replace) +
-         ");}else{console.warn(\"event listener \"+" + key + "+\" not found\");}})();";
+                         const Json& payload) {
+  const std::string name = "_" + std::to_string(handler);
+  return commands::page_call_script(name, Json{{"event", event}, {"id", id}, {"payload", payload}},
+                                    "event listener " + name + " not found");
 }
 
 EventFacility::EventFacility(HostPort& host) : host_(host) {}
 
-void EventFacility::emit(const std::string& event, const json& payload) {
+void EventFacility::handle(std::string_view operation, const Json& message,
+                           commands::ReplyFn reply) {
+  std::optional<Outcome> outcome;
+  if (config::kEventOperations.has(operation)) {
+    outcome = call(operation, message);
+  }
+  reply(immediate_reply(config::kEventOperations.module, operation, std::move(outcome)));
+}
+
+void EventFacility::emit(const std::string& event, const Json& payload) {
   for (const auto& [id, listener] : listeners_) {
     if (listener.event == event) {
       host_.run_script(event_script(listener.handler, event, id, payload));
@@ -50,7 +56,7 @@ void EventFacility::emit(const std::string& event, const json& payload) {
   }
 }
 
-std::optional<Outcome> EventFacility::call(std::string_view operation, const json& message) {
+std::optional<Outcome> EventFacility::call(std::string_view operation, const Json& message) {
   if (operation != "listen" && operation != "unlisten" && operation != "emit") {
     return std::nullopt;
   }
@@ -65,7 +71,7 @@ std::optional<Outcome> EventFacility::call(std::string_view operation, const jso
     }
     const std::uint32_t id = next_id_++;
     listeners_.emplace(id, Listener{event.value(), handler.value()});
-    return Outcome{json(id)};
+    return Outcome{nlohmann::json(id)};
   }
   if (operation == "unlisten") {
     auto id = u32_field(message, "eventId");
@@ -76,11 +82,11 @@ std::optional<Outcome> EventFacility::call(std::string_view operation, const jso
         it != listeners_.end() && it->second.event == event.value()) {
       listeners_.erase(it);
     }
-    return Outcome{json(nullptr)};
+    return Outcome{nlohmann::json(nullptr)};
   }
   auto payload = message.find("payload");
-  emit(event.value(), payload == message.end() ? json(nullptr) : *payload);
-  return Outcome{json(nullptr)};
+  emit(event.value(), payload == message.end() ? Json(nullptr) : *payload);
+  return Outcome{nlohmann::json(nullptr)};
 }
 
 } // namespace tovanel::facilities

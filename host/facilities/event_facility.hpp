@@ -4,7 +4,9 @@
 //       function the page keeps on its window as "_" + handle
 //   unlisten {event, eventId} -> null (an unknown id is no error)
 //   emit {event, payload?} -> null; every listener of that name gets
-//       {event, id, payload} through a script run in the page
+//       {event, id, payload} through a script run in the page, written as
+//       every reply is (reply_script.hpp): the payload keeps the order of
+//       its members and reaches the page as JSON.parse gives it
 // Event names hold letters, digits, "-", "/", ":" and "_". Main thread only.
 #include <cstdint>
 #include <map>
@@ -15,15 +17,19 @@
 
 namespace tovanel::facilities {
 
-class EventFacility final : public ImmediateFacility<config::kEventOperations> {
+// Not an ImmediateFacility: those read the message without its member order,
+// and the payload must reach the page as the page sent it.
+class EventFacility final : public commands::Facility {
 public:
   explicit EventFacility(HostPort& host);
-  std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;
+  void handle(std::string_view operation, const Json& message, commands::ReplyFn reply) override;
 
   /// Delivers an event to the page's listeners of that name.
-  void emit(const std::string& event, const nlohmann::json& payload);
+  void emit(const std::string& event, const Json& payload);
 
 private:
+  std::optional<Outcome> call(std::string_view operation, const Json& message);
+
   struct Listener {
     std::string event;
     std::uint32_t handler = 0;
@@ -35,6 +41,6 @@ private:
 
 /// The script that calls the page's listener function `handler` with the event.
 std::string event_script(std::uint32_t handler, const std::string& event, std::uint32_t id,
-                         const nlohmann::json& payload);
+                         const Json& payload);
 
 } // namespace tovanel::facilities

@@ -55,7 +55,7 @@ void FacilityRouter::dispatch(const std::string& module, const Json& message,
   }
 }
 
-void FacilityRouter::emit(const std::string& event, const nlohmann::json& payload) {
+void FacilityRouter::emit(const std::string& event, const Json& payload) {
   if (events_ != nullptr) {
     events_->emit(event, payload);
   }

@@ -38,7 +38,7 @@ public:
 
   /// Sends an event from the host to the page's listeners, when the router
   /// holds the Event module. Main thread only.
-  void emit(const std::string& event, const nlohmann::json& payload);
+  void emit(const std::string& event, const Json& payload);
 
 private:
   std::optional<std::vector<config::FacilityAccess>> access_;

@@ -6,7 +6,16 @@
 #include <mutex>
 #include <system_error>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 #include <curl/curl.h>
+
+#include "host/http/received_bytes.hpp"
 
 namespace tovanel::http {
 namespace {
@@ -18,16 +27,31 @@ void init_curl_once() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-enum class AbortReason { None, Cancelled, Stalled, TooLarge };
+enum class AbortReason {
+  None,
+  Cancelled,
+  Stalled,
+  TooLarge,
+  HeadersTooLarge,
+  TooManyHeaderLines,
+  CodingNotOffered
+};
 
 struct TransferState {
   const TransferLimits* limits = nullptr;
   const std::atomic<bool>* cancelled = nullptr;
   RawResponse response;
   bool in_header_block = false;
+  long block_status = 0; // of the header block being read
+  std::size_t header_bytes = 0;
+  std::size_t header_lines = 0;
   bool connected = false;
   Clock::time_point last_activity = Clock::now();
   curl_off_t last_uploaded = 0;
+  curl_off_t last_downloaded = 0;
+  std::vector<curl_socket_t> sockets;         // open now (more than one while connecting)
+  std::optional<std::uint64_t> last_received; // the sockets' own count
+  std::string refused_coding;
   AbortReason abort = AbortReason::None;
 };
 
@@ -42,15 +66,66 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+long status_of(std::string_view status_line) {
+  const auto space = status_line.find(' ');
+  long status = 0;
+  for (std::size_t i = space + 1; space != std::string_view::npos && i < status_line.size() &&
+                                  status_line[i] >= '0' && status_line[i] <= '9' && status < 1000;
+       ++i) {
+    status = status * 10 + (status_line[i] - '0');
+  }
+  return status;
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+// The first content coding of the answer that the request did not offer
+// (libcurl would decode some of them on one platform and not on another).
+std::optional<std::string> coding_not_offered(const std::vector<HeaderField>& headers) {
+  for (const auto& h : headers) {
+    if (h.name != "content-encoding") {
+      continue;
+    }
+    std::string_view rest = h.value;
+    while (!rest.empty()) {
+      const auto comma = rest.find(',');
+      const std::string coding = lower(trim(rest.substr(0, comma)));
+      rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+      if (!coding.empty() && coding != "gzip" && coding != "x-gzip" && coding != "deflate" &&
+          coding != "identity") {
+        return coding;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 // libcurl hands over one complete header line at a time, for every response
 // it reads (interim 1xx answers included); only the last block is kept.
+// Every line counts against the header bounds, whichever block it is in.
 size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto& st = *static_cast<TransferState*>(user);
   const std::string_view line(data, size * count);
   st.last_activity = Clock::now();
+  st.header_bytes += line.size();
+  st.header_lines += 1;
+  if (st.header_bytes > kMaxResponseHeaderBytes) {
+    st.abort = AbortReason::HeadersTooLarge;
+    return 0; // libcurl stops the transfer
+  }
+  if (st.header_lines > kMaxResponseHeaderLines) {
+    st.abort = AbortReason::TooManyHeaderLines;
+    return 0;
+  }
   if (line.rfind("HTTP/", 0) == 0) {
     st.response.headers.clear();
     st.in_header_block = true;
+    st.block_status = status_of(line);
     return line.size();
   }
   if (!st.in_header_block) {
@@ -58,6 +133,13 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   }
   if (trim(line).empty()) {
     st.in_header_block = false;
+    if (st.block_status >= 200) {
+      if (auto coding = coding_not_offered(st.response.headers)) {
+        st.refused_coding = std::move(*coding);
+        st.abort = AbortReason::CodingNotOffered;
+        return 0; // before any of the body is decoded
+      }
+    }
     return line.size();
   }
   if ((line.front() == ' ' || line.front() == '\t') && !st.response.headers.empty()) {
@@ -70,10 +152,8 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   if (colon == std::string_view::npos) {
     return line.size();
   }
-  std::string name(trim(line.substr(0, colon)));
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  st.response.headers.push_back({std::move(name), std::string(trim(line.substr(colon + 1)))});
+  st.response.headers.push_back(
+      {lower(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))});
   return line.size();
 }
 
@@ -99,16 +179,30 @@ int on_connected(void* user, char*, char*, int, int) {
 }
 
 // libcurl calls this often while bytes move and about once a second while
-// they do not, which bounds how late a stalled read is noticed.
-int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+// they do not, which bounds how late a stalled read is noticed. Any byte
+// received counts as a read: the body bytes libcurl has taken in (before
+// decoding) and, where the system tells, every byte the socket received, so a
+// header line that comes a byte at a time is not a silence.
+int on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
   auto& st = *static_cast<TransferState*>(user);
   const auto now = Clock::now();
   if (st.cancelled->load()) {
     st.abort = AbortReason::Cancelled;
     return 1;
   }
-  if (uploaded != st.last_uploaded) {
+  if (uploaded != st.last_uploaded || downloaded != st.last_downloaded) {
     st.last_uploaded = uploaded;
+    st.last_downloaded = downloaded;
+    st.last_activity = now;
+  }
+  std::optional<std::uint64_t> received;
+  for (const curl_socket_t socket : st.sockets) {
+    if (const auto n = received_bytes(socket)) {
+      received = received.value_or(0) + *n;
+    }
+  }
+  if (received && received != st.last_received) {
+    st.last_received = received;
     st.last_activity = now;
   }
   if (st.connected && now - st.last_activity >= st.limits->read_timeout) {
@@ -116,6 +210,27 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploa
     return 1;
   }
   return 0;
+}
+
+// The sockets libcurl opens and closes, so that their received bytes can be
+// read while the transfer runs.
+curl_socket_t on_open_socket(void* user, curlsocktype, curl_sockaddr* address) {
+  auto& st = *static_cast<TransferState*>(user);
+  const curl_socket_t socket = ::socket(address->family, address->socktype, address->protocol);
+  if (socket != CURL_SOCKET_BAD) {
+    st.sockets.push_back(socket);
+  }
+  return socket;
+}
+
+int on_close_socket(void* user, curl_socket_t socket) {
+  auto& st = *static_cast<TransferState*>(user);
+  std::erase(st.sockets, socket);
+#ifdef _WIN32
+  return ::closesocket(socket);
+#else
+  return ::close(socket);
+#endif
 }
 
 std::string span_text(std::chrono::milliseconds span) {
@@ -140,6 +255,18 @@ std::string describe_failure(CURL* curl, CURLcode code, const char* errbuf,
   }
   if (code == CURLE_WRITE_ERROR && st.abort == AbortReason::TooLarge) {
     return "the response body is larger than " + std::to_string(kMaxResponseBody >> 20) + " MiB";
+  }
+  if (code == CURLE_WRITE_ERROR && st.abort == AbortReason::HeadersTooLarge) {
+    return "the response headers are larger than " + std::to_string(kMaxResponseHeaderBytes >> 10) +
+           " KiB";
+  }
+  if (code == CURLE_WRITE_ERROR && st.abort == AbortReason::TooManyHeaderLines) {
+    return "the response has more than " + std::to_string(kMaxResponseHeaderLines) +
+           " header lines";
+  }
+  if (code == CURLE_WRITE_ERROR && st.abort == AbortReason::CodingNotOffered) {
+    return "the response uses the content coding `" + st.refused_coding +
+           "`, which the request did not offer (gzip, deflate)";
   }
   long os_errno = 0;
   curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
@@ -215,12 +342,13 @@ Result<RawResponse> transfer(const OutgoingRequest& request, const TransferLimit
   if (cancelled.load()) {
     return Error{network_error("the request was cancelled because the console is closing")};
   }
+  // Before the handle: its clean-up may still close a socket through `st`.
+  TransferState st;
   std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
   if (!handle) {
     return Error{network_error("could not set up the HTTP client")};
   }
   CURL* curl = handle.get();
-  TransferState st;
   st.limits = &limits;
   st.cancelled = &cancelled;
   char errbuf[CURL_ERROR_SIZE] = {};
@@ -253,6 +381,10 @@ Result<RawResponse> transfer(const OutgoingRequest& request, const TransferLimit
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &st);
   curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, on_connected);
   curl_easy_setopt(curl, CURLOPT_PREREQDATA, &st);
+  curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, on_open_socket);
+  curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &st);
+  curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, on_close_socket);
+  curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &st);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &st);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

@@ -15,8 +15,17 @@ namespace tovanel::http {
 
 /// The largest body kept after gzip/deflate decoding. A small compressed
 /// answer can expand a thousandfold; a longer body fails the request and the
-/// rest of it is not read.
-inline constexpr std::size_t kMaxResponseBody = std::size_t{64} << 20;
+/// rest of it is not read. The Agent's answers are records of a few
+/// kilobytes (the largest, a store's configuration, some hundreds): 16 MiB
+/// leaves ample room for them, while what one answer may make the host hold
+/// (the body, its value and its reply script, on each of up to 64 workers)
+/// stays within reach of an ordinary machine.
+inline constexpr std::size_t kMaxResponseBody = std::size_t{16} << 20;
+
+/// The host's own bounds on the response's header lines, every block counted
+/// (interim 1xx answers and trailers included). The Agent sends about ten.
+inline constexpr std::size_t kMaxResponseHeaderBytes = std::size_t{64} << 10;
+inline constexpr std::size_t kMaxResponseHeaderLines = 256;
 
 struct RawResponse {
   long status = 0;
@@ -33,7 +42,13 @@ struct TransferLimits {
 
 /// Sends the request and reads the response. Failures are "Network Error: "
 /// texts; a socket failure reads "Network Error: Io Error: {description} (os error {n})",
-/// a body over kMaxResponseBody "Network Error: the response body is larger than 64 MiB".
+/// a body over kMaxResponseBody "Network Error: the response body is larger than 16 MiB",
+/// headers over their bounds "... the response headers are larger than 64 KiB" or
+/// "... the response has more than 256 header lines", and a content coding
+/// other than gzip and deflate "... the response uses the content coding `br`,
+/// which the request did not offer (gzip, deflate)". The read limit counts
+/// silence: any byte received restarts it. Without a deadline nothing else
+/// limits the request's length.
 /// Setting `cancelled` makes a running transfer stop soon with an error.
 Result<RawResponse> transfer(const OutgoingRequest& request, const TransferLimits& limits,
                              const std::atomic<bool>& cancelled);

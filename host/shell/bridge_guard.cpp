@@ -63,6 +63,49 @@ bool is_tab_id(std::string_view id) {
   return true;
 }
 
+std::string token_cookie_name(std::uint16_t port) {
+  return "tovanel_bridge_" + std::to_string(port);
+}
+
+std::string token_cookie(std::uint16_t port, std::string_view token) {
+  std::string cookie = token_cookie_name(port);
+  cookie.append("=").append(token).append("; Path=/; HttpOnly; SameSite=Strict");
+  return cookie;
+}
+
+std::string_view cookie_value(std::string_view cookie_header, std::string_view name) {
+  while (!cookie_header.empty()) {
+    const auto end = cookie_header.find(';');
+    std::string_view pair = cookie_header.substr(0, end);
+    cookie_header =
+        end == std::string_view::npos ? std::string_view{} : cookie_header.substr(end + 1);
+    while (!pair.empty() && pair.front() == ' ') {
+      pair.remove_prefix(1);
+    }
+    if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=') {
+      return pair.substr(name.size() + 1);
+    }
+  }
+  return {};
+}
+
+std::string without_token(std::string_view query) {
+  std::string kept;
+  while (!query.empty()) {
+    const auto end = query.find('&');
+    const std::string_view part = query.substr(0, end);
+    query = end == std::string_view::npos ? std::string_view{} : query.substr(end + 1);
+    if (part.empty() || part == "token" || part.starts_with("token=")) {
+      continue;
+    }
+    if (!kept.empty()) {
+      kept += '&';
+    }
+    kept.append(part);
+  }
+  return kept;
+}
+
 std::optional<Refusal> refuse_request(const RequestHead& head, std::uint16_t port,
                                       std::string_view token, std::string_view command_path,
                                       std::string_view events_path) {
@@ -78,6 +121,12 @@ std::optional<Refusal> refuse_request(const RequestHead& head, std::uint16_t por
                                     : head.method == "GET" || head.method == "HEAD";
   if (!method_fits) {
     return Refusal{405, "Method Not Allowed"};
+  }
+  // Any local program can reach the port; only the browser that opened the
+  // printed address holds the cookie.
+  const bool opens_printed_address = !command && !events && same_token(head.query_token, token);
+  if (!same_token(head.cookie_token, token) && !opens_printed_address) {
+    return Refusal{403, "Forbidden: open the address the console bridge printed"};
   }
   if (command || events) {
     // EventSource cannot send headers: its token comes in the query.

@@ -99,6 +99,7 @@ struct BrowserBridge::Impl {
   void serve_command(SoupServerMessage* msg, GHashTable* query);
   void serve_events(SoupServerMessage* msg, GHashTable* query);
   void serve_file(SoupServerMessage* msg);
+  void hand_over_cookie(SoupServerMessage* msg);
 };
 
 void BrowserBridge::Impl::screen(SoupServer*, SoupServerMessage* msg, const char*,
@@ -110,6 +111,7 @@ void BrowserBridge::Impl::screen(SoupServer*, SoupServerMessage* msg, const char
   const char* host = soup_message_headers_get_one(request, "Host");
   const char* token =
       soup_message_headers_get_one(request, std::string(kBridgeTokenHeader).c_str());
+  const char* cookies = soup_message_headers_get_one(request, "Cookie");
   const std::string query_token = query_value(query, "token");
   const std::string tab = query_value(query, "tab");
   const SoupEncoding encoding = soup_message_headers_get_encoding(request);
@@ -119,6 +121,8 @@ void BrowserBridge::Impl::screen(SoupServer*, SoupServerMessage* msg, const char
   head.host = host != nullptr ? std::optional<std::string_view>(host) : std::nullopt;
   head.header_token = token != nullptr ? token : "";
   head.query_token = query_token;
+  head.cookie_token =
+      cookie_value(cookies != nullptr ? cookies : "", token_cookie_name(self->port));
   head.tab = tab;
   head.content_length =
       encoding == SOUP_ENCODING_CONTENT_LENGTH
@@ -147,6 +151,8 @@ void BrowserBridge::Impl::handle(SoupServer*, SoupServerMessage* msg, const char
     self->serve_command(msg, query);
   } else if (path == kBridgeEventsPath) {
     self->serve_events(msg, query);
+  } else if (!query_value(query, "token").empty()) {
+    self->hand_over_cookie(msg); // the printed address, its token checked in `screen`
   } else {
     self->serve_file(msg);
   }
@@ -190,6 +196,23 @@ void BrowserBridge::Impl::serve_events(SoupServerMessage* msg, GHashTable* query
   g_signal_connect_data(
       msg, "finished", G_CALLBACK(on_end), end,
       [](gpointer data, GClosure*) { delete static_cast<StreamEnd*>(data); }, GConnectFlags{});
+}
+
+// The token leaves the address at once: the browser keeps it as a cookie and
+// goes on to the same page without it (so it is not in the history either).
+void BrowserBridge::Impl::hand_over_cookie(SoupServerMessage* msg) {
+  GUri* uri = soup_server_message_get_uri(msg);
+  std::string location = g_uri_get_path(uri);
+  const char* q = g_uri_get_query(uri);
+  if (const std::string rest = without_token(q != nullptr ? q : ""); !rest.empty()) {
+    location += "?" + rest;
+  }
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+  soup_message_headers_append(headers, "Set-Cookie", token_cookie(port, token).c_str());
+  soup_message_headers_replace(headers, "Location", location.c_str());
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  soup_message_headers_replace(headers, "Referrer-Policy", "no-referrer");
+  soup_server_message_set_status(msg, SOUP_STATUS_SEE_OTHER, nullptr);
 }
 
 void BrowserBridge::Impl::serve_file(SoupServerMessage* msg) {
@@ -274,7 +297,7 @@ BrowserBridge::start(std::uint16_t port, ResourceHandler resources, TabMessageHa
 }
 
 std::string BrowserBridge::url() const {
-  return impl_->origin + "/";
+  return impl_->origin + "/?token=" + impl_->token;
 }
 
 std::uint16_t BrowserBridge::port() const {

@@ -28,7 +28,9 @@ public:
   BrowserBridge(const BrowserBridge&) = delete;
   BrowserBridge& operator=(const BrowserBridge&) = delete;
 
-  /// The address to open in a browser, e.g. "http://127.0.0.1:1420/".
+  /// The address to open in a browser, with the token that its first request
+  /// turns into the browser's cookie: "http://127.0.0.1:1420/?token=…". Every
+  /// request without that cookie is refused.
   std::string url() const;
   std::uint16_t port() const;
 

@@ -1,5 +1,6 @@
 #include "host/commands/command_channel.hpp"
 #include "host/commands/reply_script.hpp"
+#include "host/commands/tests/read_script_value.hpp"
 
 #include <map>
 #include <regex>
@@ -30,7 +31,12 @@ DecodedReply decode_reply(const std::string& script) {
     ADD_FAILURE() << "not a reply script: " << script;
     return {};
   }
-  return {static_cast<std::uint32_t>(std::stoul(m[1])), json::parse(m[2].str()),
+  auto value = read_script_value(m[2].str());
+  if (!value) {
+    ADD_FAILURE() << "not a script value: " << m[2].str();
+    return {};
+  }
+  return {static_cast<std::uint32_t>(std::stoul(m[1])), std::move(*value),
           json::parse(m[3].str()).get<std::string>()};
 }
 
@@ -208,7 +214,10 @@ TEST(CommandChannel, UnreadableMessageGoesToTheConsoleWithoutReply) {
     channel.handle(text, f.page());
     f.run_main_queue();
     ASSERT_EQ(f.scripts.size(), 1u) << error;
-    EXPECT_EQ(f.scripts[0], "console.error(\"invalid command message: " + error + "\");");
+    const std::string& script = f.scripts[0];
+    ASSERT_TRUE(script.starts_with("console.error(") && script.ends_with(");")) << script;
+    EXPECT_EQ(read_script_value(script.substr(14, script.size() - 16)),
+              "invalid command message: " + error);
     EXPECT_TRUE(facilities.modules.empty()) << error;
     EXPECT_TRUE(f.launched.empty());
   }

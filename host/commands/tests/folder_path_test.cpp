@@ -16,6 +16,8 @@ TEST(FolderPath, AcceptsOnlyAbsoluteLocalPathsOfThePlatform) {
   const std::string url = "a URL is not a folder path";
   const std::string relative = "not an absolute folder path";
   const std::string option = "a folder path may not start with \"-\"";
+  const std::string comma = "a folder path may not hold a comma";
+  const std::string network = "a network path is not a local folder";
   const auto P = PathStyle::Posix;
   const auto W = PathStyle::Windows;
   const std::vector<Case> cases = {
@@ -40,21 +42,30 @@ TEST(FolderPath, AcceptsOnlyAbsoluteLocalPathsOfThePlatform) {
       {"x-scheme+v1.2:thing", P, url, false},
       {"", P, "no folder given", false},
       {std::string("/srv\0/etc", 9), P, "the path holds a NUL character", false},
-      // Windows: drive and UNC paths, kept as given.
+      // Windows: drive paths, kept as given.
       {"C:\\ProgramData\\Silvanode\\logs", W, "C:\\ProgramData\\Silvanode\\logs", true},
       {"c:/ProgramData/logs", W, "c:/ProgramData/logs", true},
       {"D:\\", W, "D:\\", true},
       {"C:\\Store Logs\\..\\x", W, "C:\\Store Logs\\..\\x", true},
-      {"\\\\server\\share", W, "\\\\server\\share", true},
-      {"\\\\server\\share\\logs", W, "\\\\server\\share\\logs", true},
+      {"C:\\Logs;old\\", W, "C:\\Logs;old\\", true},
       {"C:", W, relative, false},
       {"C:logs", W, relative, false},
       {"\\logs", W, relative, false},
       {"/srv/logs", W, relative, false},
       {"logs", W, relative, false},
-      {"\\\\server", W, relative, false},
-      {"\\\\server\\", W, relative, false},
-      {"\\\\\\share", W, relative, false},
+      // Explorer's comma syntax: "/root," and "/select," are switches.
+      {"C:\\Windows\\System32\\calc.exe,", W, comma, false},
+      {"C:\\x,/root,C:\\Windows\\System32\\calc.exe", W, comma, false},
+      {"C:\\a,b", W, comma, false},
+      {",", W, comma, false},
+      // Network paths: explorer would offer the user's credentials.
+      {"\\\\server\\share", W, network, false},
+      {"\\\\server\\share\\logs", W, network, false},
+      {"//server/share", W, network, false},
+      {"\\\\10.0.0.1\\c$", W, network, false},
+      {"\\\\server", W, network, false},
+      {"\\\\\\share", W, network, false},
+      {"\\\\?\\UNC\\server\\share", W, relative, false},
       {"\\\\?\\C:\\logs", W, relative, false},
       {"\\\\.\\PhysicalDrive0", W, relative, false},
       {"-C:\\x", W, option, false},

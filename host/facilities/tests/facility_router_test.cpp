@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/commands/tests/read_script_value.hpp"
 #include "host/facilities/app_facility.hpp"
 #include "host/facilities/event_facility.hpp"
 #include "host/facilities/notification_facility.hpp"
@@ -127,16 +128,38 @@ TEST_F(Router, EventsReachTheListenersOfTheirName) {
   EXPECT_EQ(call("Event", {{"cmd", "listen"}, {"event", "x"}}).value, "missing field `handler`");
 }
 
-TEST(EventScript, CallsTheHandlerWithTheEventAsJson) {
+TEST(EventScript, CallsTheHandlerWithTheEventAsEveryReplyIs) {
   const std::string script = event_script(7, "a", 3, {{"text", "quote \" and </script>"}});
   const std::string head = "(function(){var f=window[\"_7\"];if(typeof f===\"function\"){f(";
   ASSERT_TRUE(script.starts_with(head)) << script;
   const auto end = script.find(");}else{");
   ASSERT_NE(end, std::string::npos);
-  EXPECT_EQ(json::parse(script.substr(head.size(), end - head.size())),
+  EXPECT_EQ(commands::read_script_value(script.substr(head.size(), end - head.size())),
             json({{"event", "a"}, {"id", 3}, {"payload", {{"text", "quote \" and </script>"}}}}));
-  EXPECT_NE(script.find("console.warn(\"event listener \"+\"_7\"+\" not found\")"),
-            std::string::npos);
+  EXPECT_NE(script.find("console.warn(\"event listener _7 not found\")"), std::string::npos);
+}
+
+// The page's payload goes on as the page wrote it: members in their order,
+// and no raw U+2028 or U+2029, which would end a script line.
+TEST_F(Router, EmittedPayloadKeepsItsOrderAndStaysAscii) {
+  const Reply listener = call("Event", {{"cmd", "listen"}, {"event", "e"}, {"handler", 5}});
+  ASSERT_TRUE(listener.ok);
+  const auto message = parse_json(R"({"cmd":"emit","event":"e","payload":)"
+                                  R"({"z":1,"a":"line\u2028para\u2029","m":{"y":2,"b":3}}})");
+  ASSERT_TRUE(message);
+  EXPECT_TRUE(call("Event", message.value()).ok);
+  ASSERT_EQ(host.scripts.size(), 1u);
+  const std::string& script = host.scripts[0];
+  EXPECT_TRUE(std::all_of(script.begin(), script.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+  })) << script;
+  const auto start = script.find("JSON.parse(");
+  const auto end = script.find(");}else{");
+  ASSERT_NE(start, std::string::npos);
+  const json delivered =
+      commands::read_script_value(script.substr(start, end - start)).value_or(json());
+  EXPECT_EQ(delivered.at("payload").dump(-1, ' ', true),
+            R"({"z":1,"a":"line\u2028para\u2029","m":{"y":2,"b":3}})");
 }
 
 TEST_F(Router, WindowQueriesReadTheHostsState) {

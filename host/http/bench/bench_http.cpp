@@ -9,10 +9,12 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include "host/commands/reply_script.hpp"
 #include "host/http/bench/plain_curl.hpp"
 #include "host/http/http_facility.hpp"
 #include "host/http/outgoing_request.hpp"
 #include "host/http/request_options.hpp"
+#include "host/http/response_record.hpp"
 #include "host/http/tests/loopback_server.hpp"
 #include "host/http/transfer.hpp"
 #include "host/http/worker_pool.hpp"
@@ -103,6 +105,69 @@ void BM_WorkerHandOvers(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WorkerHandOvers)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A large answer turned into its reply script on the worker: the response
+// record, the bound on its cost (counted without writing) and the script.
+// Arg 0: 4 MiB of JSON text as the interface asks for it (responseType 2);
+// arg 1: the same text parsed (responseType 1); arg 2: 5 MiB of control bytes
+// as text, which the bound turns away before any script is written.
+std::string large_json_text() {
+  std::string text = "[";
+  for (int i = 0; text.size() < (std::size_t{4} << 20); ++i) {
+    text += (i == 0 ? "" : ",");
+    text += R"({"id":)" + std::to_string(i) + R"(,"name":"Item \u00e9 )" + std::to_string(i) +
+            R"(","price":12.5,"tags":["a","b"]})";
+  }
+  return text + "]";
+}
+
+void BM_LargeReplyScript(benchmark::State& state) {
+  const auto kind = state.range(0);
+  const std::string body =
+      kind == 2 ? std::string(std::size_t{5} << 20, '\x01') : large_json_text();
+  const auto type =
+      kind == 1 ? tovanel::http::ResponseType::Json : tovanel::http::ResponseType::Text;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    tovanel::http::RawResponse response;
+    response.status = 200;
+    response.body = body;
+    auto record =
+        tovanel::http::response_record("http://localhost:9000/api/x", std::move(response), type);
+    if (record.ok() == (kind == 2)) {
+      state.SkipWithError(record ? "the bound let it through" : record.error().c_str());
+      return;
+    }
+    const auto script =
+        tovanel::commands::reply_script(7, record ? record.value() : tovanel::Json(record.error()));
+    bytes = script.size();
+    benchmark::DoNotOptimize(script.data());
+  }
+  state.counters["script_bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_LargeReplyScript)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Against it, the form replies had before: the record written as a script
+// literal (the ASCII JSON text itself), without the bound.
+void BM_LargeReplyAsLiteral(benchmark::State& state) {
+  const std::string body = large_json_text();
+  const auto type =
+      state.range(0) == 1 ? tovanel::http::ResponseType::Json : tovanel::http::ResponseType::Text;
+  for (auto _ : state) {
+    tovanel::http::RawResponse response;
+    response.status = 200;
+    response.body = body;
+    auto record =
+        tovanel::http::response_record("http://localhost:9000/api/x", std::move(response), type);
+    std::string script = "f(";
+    script += record.value().dump(-1, ' ', true, tovanel::Json::error_handler_t::replace);
+    script += ");";
+    benchmark::DoNotOptimize(script.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_LargeReplyAsLiteral)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same exchange without the facility.
 void BM_PlainCurl(benchmark::State& state) {

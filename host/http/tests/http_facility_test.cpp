@@ -13,8 +13,11 @@
 
 #include "host/common/json.hpp"
 #include "host/config/host_config.hpp"
+#include "host/http/received_bytes.hpp"
+#include "host/http/response_record.hpp"
 #include "host/http/tests/loopback_server.hpp"
 #include "host/http/tests/test_platform.hpp"
+#include "host/http/tests/test_socket.hpp"
 #include "host/http/transfer.hpp"
 
 namespace tovanel::http {
@@ -436,7 +439,104 @@ TEST_F(HttpFacilityTest, DecodedBodyIsCappedAtItsLimit) {
       EXPECT_EQ(r.value["data"].get_ref<const std::string&>().size(), size);
     } else {
       ASSERT_FALSE(r.ok);
-      EXPECT_EQ(r.value, "Network Error: the response body is larger than 64 MiB");
+      EXPECT_EQ(r.value, "Network Error: the response body is larger than 16 MiB");
+    }
+  }
+}
+
+// What a reply costs is bounded, not only the body: escaping can make a
+// small body's script sevenfold, and each byte of a byte answer is a value.
+TEST_F(HttpFacilityTest, ReplyCostIsBoundedBeforeItIsBuilt) {
+  const std::string script = "Network Error: the response is too large for the page: its reply "
+                             "would take more than 32 MiB of script text";
+  const std::string values = "Network Error: the response is too large for the page: its body "
+                             "holds more than 1048576 values";
+  std::string many_numbers = "[";
+  for (std::size_t i = 0; i <= kMaxReplyValues; ++i) {
+    many_numbers += i == 0 ? "0" : ",0";
+  }
+  many_numbers += "]";
+  struct Case {
+    const char* name;
+    std::string body; // sent gzip-encoded
+    int response_type;
+    std::string error; // empty: answered
+  };
+  const std::vector<Case> cases = {
+      {"control bytes as text", std::string(5u << 20, '\x01'), 2, script},
+      {"invalid UTF-8 as text", std::string(5u << 20, '\xff'), 2, script},
+      {"plain text at the body cap", std::string(kMaxResponseBody, 'a'), 2, ""},
+      {"bytes, one value each", std::string(kMaxReplyValues + 1, 'a'), 3, values},
+      {"bytes at the value bound", std::string(kMaxReplyValues, 'a'), 3, ""},
+      {"JSON array of many values", many_numbers, 1, values},
+  };
+  for (const Case& c : cases) {
+    const std::string packed = compress(c.body, 15 + 16, Z_BEST_SPEED);
+    LoopbackServer server([&](const auto&) {
+      return http_answer(200, packed, {{"Content-Encoding", "gzip"}});
+    });
+    const Reply r = get(server.url("/"), c.response_type);
+    if (c.error.empty()) {
+      EXPECT_TRUE(r.ok) << c.name << ": " << r.value.dump().substr(0, 200);
+    } else {
+      EXPECT_FALSE(r.ok) << c.name;
+      EXPECT_EQ(r.value, c.error) << c.name;
+    }
+  }
+}
+
+// Only the codings the request offers are decoded, on every platform.
+TEST_F(HttpFacilityTest, ContentCodingNotOfferedIsRefused) {
+  const std::string packed = compress("ok", 15 + 16);
+  const std::pair<std::string, std::string> cases[] = {
+      {"br", "br"},   {"zstd", "zstd"},         {"gzip, br", "br"},
+      {"BR", "br"},   {"compress", "compress"}, {"identity", ""},
+      {"x-gzip", ""},
+  };
+  for (const auto& [coding, refused] : cases) {
+    LoopbackServer server([&](const auto&) {
+      return http_answer(200, coding.find("gzip") != std::string::npos ? packed : "ok",
+                         {{"Content-Encoding", coding}});
+    });
+    const Reply r = get(server.url("/"));
+    if (refused.empty()) {
+      ASSERT_TRUE(r.ok) << coding << ": " << r.value.dump();
+      EXPECT_EQ(r.value["data"], "ok");
+    } else {
+      EXPECT_FALSE(r.ok) << coding;
+      EXPECT_EQ(r.value, "Network Error: the response uses the content coding `" + refused +
+                             "`, which the request did not offer (gzip, deflate)")
+          << coding;
+    }
+  }
+}
+
+TEST_F(HttpFacilityTest, ResponseHeadersAreBoundedByTheHost) {
+  const auto lines = [](std::size_t count, std::size_t value_size) {
+    std::vector<std::pair<std::string, std::string>> headers;
+    for (std::size_t i = 0; i < count; ++i) {
+      headers.emplace_back("x-h" + std::to_string(i), std::string(value_size, 'v'));
+    }
+    return headers;
+  };
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string error; // empty: answered
+  };
+  const Case cases[] = {
+      {lines(200, 10), ""},
+      {lines(300, 10), "Network Error: the response has more than 256 header lines"},
+      {lines(100, 1000), "Network Error: the response headers are larger than 64 KiB"},
+  };
+  for (const auto& c : cases) {
+    LoopbackServer server([&](const auto&) { return http_answer(200, "ok", c.headers); });
+    const Reply r = get(server.url("/"));
+    if (c.error.empty()) {
+      ASSERT_TRUE(r.ok) << r.value.dump().substr(0, 200);
+      EXPECT_EQ(r.value["headers"].size(), c.headers.size() + 2); // with length and connection
+    } else {
+      EXPECT_FALSE(r.ok) << c.headers.size();
+      EXPECT_EQ(r.value, c.error);
     }
   }
 }
@@ -543,6 +643,57 @@ TEST_F(HttpFacilityTest, ReadLimitCutsOffASilentServer) {
       request(quick, {{"method", "GET"}, {"url", server.url("/slow")}, {"responseType", 2}});
   ASSERT_TRUE(slow.ok) << slow.value.dump();
   EXPECT_EQ(slow.value["data"], "abcd");
+}
+
+// Whether the system tells a socket's received bytes. Wine does not answer
+// SIO_TCP_INFO; there only body bytes, not header bytes, restart the read limit.
+bool sockets_count_received_bytes() {
+  testing::start_sockets();
+  const testing::SocketHandle listener = testing::stream_socket();
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof addr;
+  ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  ::listen(listener, 1);
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size);
+  const testing::SocketHandle client = testing::stream_socket();
+  const bool connected = ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  const bool counts = connected && received_bytes(static_cast<curl_socket_t>(client)).has_value();
+  testing::close_socket(client);
+  testing::close_socket(listener);
+  return counts;
+}
+
+// Any byte is a read: an answer that keeps coming a byte at a time, however
+// slowly its lines or decoded writes complete, is not cut off.
+TEST_F(HttpFacilityTest, EveryReceivedByteCountsAsARead) {
+  const std::string gzipped = compress("abcd", 15 + 16);
+  Answer header_drip("HTTP/1.1 200 OK\r\ncontent-length: 2\r\n", 0ms, "x-slow: abcdef\r\n\r\nok");
+  Answer body_drip("HTTP/1.1 200 OK\r\ncontent-encoding: gzip\r\ncontent-length: " +
+                       std::to_string(gzipped.size()) + "\r\n\r\n",
+                   0ms, gzipped);
+  header_drip.drip = body_drip.drip = 250ms;
+  struct Case {
+    const char* name;
+    Answer answer;
+    std::string data;
+  };
+  std::vector<Case> cases = {{"gzip body a byte at a time", body_drip, "abcd"}};
+  if (sockets_count_received_bytes()) {
+    cases.push_back({"header line a byte at a time", header_drip, "ok"});
+  }
+  for (const auto& c : cases) {
+    ASSERT_GT(c.answer.after_pause.size() * c.answer.drip, 4s) << c.name;
+    LoopbackServer server([&](const auto&) { return c.answer; });
+    const Reply r = request(client({{"readTimeout", 2}}),
+                            {{"method", "GET"}, {"url", server.url("/")}, {"responseType", 2}});
+    ASSERT_TRUE(r.ok) << c.name << ": " << r.value.dump();
+    EXPECT_EQ(r.value["data"], c.data) << c.name;
+  }
+#ifndef _WIN32
+  EXPECT_EQ(cases.size(), 2u) << "Linux reports every socket's received bytes";
+#endif
 }
 
 TEST_F(HttpFacilityTest, RequestTimeoutLimitsTheWholeRequest) {

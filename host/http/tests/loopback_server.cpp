@@ -208,8 +208,14 @@ void LoopbackServer::serve(SocketHandle fd) {
     if (write_all(fd, answer.bytes) && answer.pause.count() > 0) {
       pause(answer.pause);
     }
-    if (!stopping_) {
+    if (answer.drip.count() == 0 && !stopping_) {
       write_all(fd, answer.after_pause);
+    }
+    for (std::size_t i = 0; answer.drip.count() > 0 && i < answer.after_pause.size(); ++i) {
+      if (stopping_ || !write_all(fd, answer.after_pause.substr(i, 1))) {
+        break;
+      }
+      pause(answer.drip);
     }
     if (answer.reset) {
       reset_on_close(fd);

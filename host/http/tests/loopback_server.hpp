@@ -42,6 +42,7 @@ struct Answer {
   std::chrono::milliseconds pause{0}; // then a silence (cut short when the server stops)
   std::string after_pause;            // then these bytes
   bool reset = false;                 // end with a reset instead of an orderly close
+  std::chrono::milliseconds drip{0};  // when set, after_pause goes a byte at a time, this apart
 };
 
 using Handler = std::function<Answer(const ReceivedRequest&)>;

@@ -44,6 +44,33 @@ TEST(BridgeGuard, AcceptsOnlyItsOwnHostNames) {
   }
 }
 
+TEST(BridgeGuard, TheCookieCarriesTheTokenAndLeavesTheAddress) {
+  EXPECT_EQ(token_cookie(1420, "abc"),
+            "tovanel_bridge_1420=abc; Path=/; HttpOnly; SameSite=Strict");
+  const std::pair<std::string, std::string> cookies[] = {
+      {"tovanel_bridge_1420=abc", "abc"},
+      {"a=1; tovanel_bridge_1420=abc; b=2", "abc"},
+      {"tovanel_bridge_14200=xyz; tovanel_bridge_1420=abc", "abc"},
+      {"tovanel_bridge_1421=abc", ""},
+      {"xtovanel_bridge_1420=abc", ""},
+      {"tovanel_bridge_1420", ""},
+      {"", ""},
+  };
+  for (const auto& [header, value] : cookies) {
+    EXPECT_EQ(cookie_value(header, token_cookie_name(1420)), value) << header;
+  }
+  const std::pair<std::string, std::string> queries[] = {
+      {"token=abc", ""},
+      {"token=abc&x=1", "x=1"},
+      {"a=1&token=abc&b=2", "a=1&b=2"},
+      {"tokens=1&token", "tokens=1"},
+      {"", ""},
+  };
+  for (const auto& [query, kept] : queries) {
+    EXPECT_EQ(without_token(query), kept) << query;
+  }
+}
+
 TEST(BridgeGuard, TabIdsAreShortPlainNames) {
   EXPECT_TRUE(is_tab_id("3f2a9c"));
   EXPECT_TRUE(is_tab_id("A-b-9"));
@@ -65,6 +92,7 @@ TEST(BridgeGuard, TurnsRequestsAwayFromTheirHeadAlone) {
     h.path = "/cmd";
     h.host = "127.0.0.1:1420";
     h.header_token = token;
+    h.cookie_token = token;
     h.tab = "t1";
     h.content_length = 40;
     return h;
@@ -75,6 +103,7 @@ TEST(BridgeGuard, TurnsRequestsAwayFromTheirHeadAlone) {
     h.path = "/events";
     h.host = "localhost:1420";
     h.query_token = token;
+    h.cookie_token = token;
     h.tab = "t1";
     return h;
   };
@@ -83,6 +112,7 @@ TEST(BridgeGuard, TurnsRequestsAwayFromTheirHeadAlone) {
     h.method = "GET";
     h.path = "/index.html";
     h.host = "127.0.0.1:1420";
+    h.cookie_token = token;
     return h;
   };
   struct Case {
@@ -155,6 +185,22 @@ TEST(BridgeGuard, TurnsRequestsAwayFromTheirHeadAlone) {
   h = page();
   h.host = "LOCALHOST:1420";
   add("page by name in capitals", h, 0);
+  // The cookie: any other local program can reach the port and send the Host.
+  h = page();
+  h.cookie_token = "";
+  add("page without the cookie", h, 403);
+  h.cookie_token = wrong;
+  add("page with a wrong cookie", h, 403);
+  h.query_token = token;
+  add("the printed address, which sets the cookie", h, 0);
+  h.query_token = wrong;
+  add("the printed address with a wrong token", h, 403);
+  h = command();
+  h.cookie_token = "";
+  add("command without the cookie", h, 403);
+  h = events();
+  h.cookie_token = "";
+  add("events without the cookie, token in the query", h, 403);
 
   for (const Case& c : cases) {
     const auto refusal = refuse_request(c.head, 1420, token, "/cmd", "/events");
