@@ -22,15 +22,18 @@ export async function startStandinDriver(args = []) {
   return { address: match[1], output, stop: () => stopChild(child) };
 }
 
-/** Starts a headless Chromium on a fresh profile; stop() also removes the profile. */
-export async function startDebuggableChromium() {
-  const profile = mkdtempSync(path.join(tmpdir(), 'tovanel-chromium-'));
-  const chromium = await startChromium(profile);
+/**
+ * Starts a headless Chromium on `profile`, or on a fresh profile that stop()
+ * removes. Gives { url (its DevTools WebSocket), stop() }.
+ */
+export async function startDebuggableChromium({ profile } = {}) {
+  const folder = profile ?? mkdtempSync(path.join(tmpdir(), 'tovanel-chromium-'));
+  const chromium = await startChromium(folder);
   return {
     url: chromium.url,
     async stop() {
       await chromium.stop();
-      rmSync(profile, { recursive: true, force: true });
+      if (!profile) rmSync(folder, { recursive: true, force: true });
     },
   };
 }

@@ -79,7 +79,9 @@ describe('the Windows console window under the WebView2 stand-in', { skip }, () 
     await renameLocation(sim, 'Window Street Diner');
     foreign = await startOriginServer();
     exe = programFolder();
-    browser = await startDebuggableChromium();
+    // The page's storage is to be where the program keeps its profile, so
+    // that the second run, in a Chromium of the stand-in's own, finds it.
+    browser = await startDebuggableChromium({ profile: profileFolder() });
     playwright = await chromium.connectOverCDP(browser.url);
     program = startProgram(exe, { cdpUrl: browser.url, env: programEnv() });
     page = await consolePage();
@@ -160,13 +162,19 @@ describe('the Windows console window under the WebView2 stand-in', { skip }, () 
     playwright = null;
     await browser.stop();
     browser = null;
-    assert.ok(existsSync(profileFolder()), `no profile at ${profileFolder()}`);
-    program = startProgram(exe, { env: programEnv() });
+    const record = path.join(localAppData, 'standin-record');
+    program = startProgram(exe, { env: { ...programEnv(), TOVANEL_STANDIN_RECORD: record } });
     await until(async () => (await requestsTo(otherSim, '/api/actions/login')).length >= 1, {
       what: 'a login at the kept address',
       timeoutMs: START_MS,
     });
     await waitForConnections(otherSim, 1, { timeoutMs: START_MS });
+    const hello = readFileSync(record, 'utf8')
+      .split('\n')
+      .filter(Boolean)
+      .map((line) => JSON.parse(line))
+      .find((m) => m.op === 'hello');
+    assert.equal(hello.profile.replace(/\/+$/, ''), profileFolder());
     await closeProgramWindow();
     assert.equal(await program.exited, 0, program.output().stderr);
   });
