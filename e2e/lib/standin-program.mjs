@@ -13,7 +13,9 @@ const windowsBuild = path.resolve(root, process.env.WINDOWS_BUILD_DIR || 'build-
 export const programName = 'tovanel-agent.exe';
 const program = path.join(windowsBuild, 'bin', programName);
 const recordingExplorer = path.join(windowsBuild, 'tests/explorer.exe');
-const standinLoader = path.join(windowsBuild, 'standin/WebView2Loader.dll');
+// standin-run.sh takes the same variable.
+const standinLoader =
+  process.env.TOVANEL_STANDIN_DLL || path.join(windowsBuild, 'standin/WebView2Loader.dll');
 const standinRun = path.join(root, 'scripts/windows/standin-run.sh');
 const wineRun = path.join(root, 'scripts/windows/wine-run.sh');
 
