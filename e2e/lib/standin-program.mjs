@@ -72,7 +72,18 @@ export function startProgram(exe, { cdpUrl, env = {} } = {}) {
   };
 }
 
+const wine = (...args) => promisify(execFile)(wineRun, args).then((r) => r.stdout.trim());
+
+/**
+ * The Unix path of %LOCALAPPDATA% in the tests' Wine prefix: Wine sets it
+ * from the prefix, whatever the environment says.
+ */
+export async function wineLocalAppData() {
+  const folder = await wine('cmd', '/c', 'echo', '%LOCALAPPDATA%');
+  return wine('winepath', '-u', folder);
+}
+
 /** Closes the program's window as its close button would (WM_CLOSE). */
 export async function closeProgramWindow() {
-  await promisify(execFile)(wineRun, ['taskkill', '/im', programName]);
+  await wine('taskkill', '/im', programName);
 }

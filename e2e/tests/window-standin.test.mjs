@@ -5,7 +5,7 @@
 // through them; a second run, on a Chromium the stand-in starts itself on
 // the program's profile folder, shows what outlives a restart.
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, realpathSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -25,6 +25,7 @@ import {
   standinUnavailable,
   startProgram,
   windowsPath,
+  wineLocalAppData,
 } from '../lib/standin-program.mjs';
 import { playwrightView, startOriginServer, windowCases } from '../lib/window-cases.mjs';
 import { ADMIN_ROUTE, DASHBOARD_ROUTE } from '../../ui/services/routes.js';
@@ -46,6 +47,7 @@ describe('the Windows console window under the WebView2 stand-in', { skip }, () 
   let exe;
   let page;
   let localAppData;
+  let work;
   let explorerRecord;
 
   /** The console's page among the browser's tabs, once it is there. */
@@ -66,15 +68,16 @@ describe('the Windows console window under the WebView2 stand-in', { skip }, () 
       timeoutMs: START_MS,
     });
   const press = (label) => page.getByRole('button', { name: label, exact: true }).click();
-  const programEnv = () => ({
-    LOCALAPPDATA: windowsPath(localAppData),
-    TOVANEL_EXPLORER_RECORD: windowsPath(explorerRecord),
-  });
-  const profileFolder = () => path.join(localAppData, 'Silvanode.Desktop/webview');
+  const programEnv = () => ({ TOVANEL_EXPLORER_RECORD: windowsPath(explorerRecord) });
+  const dataFolder = () => path.join(localAppData, 'Silvanode.Desktop');
+  const profileFolder = () => path.join(dataFolder(), 'webview');
 
   before(async () => {
-    localAppData = mkdtempSync(path.join(tmpdir(), 'tovanel-localappdata-'));
-    explorerRecord = path.join(localAppData, 'explorer-record');
+    work = mkdtempSync(path.join(tmpdir(), 'tovanel-standin-test-'));
+    explorerRecord = path.join(work, 'explorer-record');
+    // The program's data folder is in the tests' Wine prefix: each run starts without one.
+    localAppData = await wineLocalAppData();
+    rmSync(dataFolder(), { recursive: true, force: true });
     sim = await startSimulator();
     await renameLocation(sim, 'Window Street Diner');
     foreign = await startOriginServer();
@@ -94,7 +97,8 @@ describe('the Windows console window under the WebView2 stand-in', { skip }, () 
     await sim?.stop();
     await otherSim?.stop();
     await foreign?.stop();
-    if (localAppData) rmSync(localAppData, { recursive: true, force: true });
+    if (localAppData) rmSync(dataFolder(), { recursive: true, force: true });
+    if (work) rmSync(work, { recursive: true, force: true });
     if (exe) rmSync(path.dirname(exe), { recursive: true, force: true });
   });
 
@@ -162,7 +166,7 @@ describe('the Windows console window under the WebView2 stand-in', { skip }, () 
     playwright = null;
     await browser.stop();
     browser = null;
-    const record = path.join(localAppData, 'standin-record');
+    const record = path.join(work, 'standin-record');
     program = startProgram(exe, { env: { ...programEnv(), TOVANEL_STANDIN_RECORD: record } });
     await until(async () => (await requestsTo(otherSim, '/api/actions/login')).length >= 1, {
       what: 'a login at the kept address',
@@ -174,7 +178,7 @@ describe('the Windows console window under the WebView2 stand-in', { skip }, () 
       .filter(Boolean)
       .map((line) => JSON.parse(line))
       .find((m) => m.op === 'hello');
-    assert.equal(hello.profile.replace(/\/+$/, ''), profileFolder());
+    assert.equal(realpathSync(hello.profile), realpathSync(profileFolder()));
     await closeProgramWindow();
     assert.equal(await program.exited, 0, program.output().stderr);
   });
