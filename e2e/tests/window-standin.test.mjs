@@ -109,7 +109,7 @@ describe('the Windows console window under the WebView2 stand-in', { skip }, () 
     assert.equal(await page.evaluate(() => location.origin), ORIGIN);
     // The first start tried the default Agent address: point it at ours.
     await page.evaluate((url) => localStorage.setItem('baseUrl', url), sim.baseUrl);
-    await page.evaluate(() => location.replace('/index.html'));
+    await page.evaluate(() => setTimeout(() => location.replace('/index.html'), 0));
     await page.waitForURL((url) => url.pathname === DASHBOARD_ROUTE, { timeout: START_MS });
     await waitForBar('Window Street Diner');
     assert.ok((await requestsTo(sim, '/api/actions/login')).length >= 1, 'no login reached');
