@@ -53,6 +53,18 @@ std::optional<std::string> unix_path(const std::wstring& windows) {
   return out;
 }
 
+// WebView2 makes a missing user data folder; Wine maps a path to a Linux one
+// only when its parent folders exist.
+void make_folders(const std::wstring& path) {
+  for (std::size_t end = path.find_first_of(L"\\/", 3);;
+       end = path.find_first_of(L"\\/", end + 1)) {
+    ::CreateDirectoryW(path.substr(0, end).c_str(), nullptr);
+    if (end == std::wstring::npos) {
+      break;
+    }
+  }
+}
+
 HRESULT create_environment(PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   if (handler == nullptr) {
@@ -66,6 +78,7 @@ HRESULT create_environment(PCWSTR user_data_folder, ICoreWebView2EnvironmentOpti
   const std::wstring profile =
       full_path(user_data_folder != nullptr && *user_data_folder != L'\0' ? user_data_folder
                                                                           : default_profile());
+  make_folders(profile);
   const auto linux_profile = unix_path(profile);
   if (!linux_profile) {
     std::fprintf(stderr, "webview2 stand-in: no Linux path for the profile (not under Wine?)\n");
