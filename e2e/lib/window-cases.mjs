@@ -107,7 +107,8 @@ function postAndCollect(messages, { frame = false, settleMs = 500 } = {}) {
 /**
  * The shared cases, in the order a window runs them. `context` holds
  * { origin (the window's own), foreign (a startOriginServer()),
- * openWindows() (the number of the program's windows or pages, optional) }.
+ * openWindows() (the number of the program's windows or pages, optional),
+ * newWindowMayLoad (a refused new window may have sent its first request) }.
  */
 export const windowCases = [
   {
@@ -171,13 +172,14 @@ export const windowCases = [
   },
   {
     name: 'opens no window for window.open',
-    async run(view, { origin, foreign, openWindows }) {
+    async run(view, { origin, foreign, openWindows, newWindowMayLoad }) {
       const before = await openWindows?.();
       await view.run((url) => {
         window.open(url);
       }, `http://localhost:${foreign.port}/popup`);
       await pause(1000);
-      assert.deepEqual(foreign.seen, [], 'the new window loaded its page');
+      if (!newWindowMayLoad) assert.deepEqual(foreign.seen, [], 'the new window loaded its page');
+      foreign.seen.length = 0;
       if (openWindows) assert.equal(await openWindows(), before);
       assert.ok((await view.url()).startsWith(`${origin}/`));
     },

@@ -187,18 +187,30 @@ export async function openPageView(cdp, { events, filters, dialogs, downloadPath
       release().catch(() => {});
       return;
     }
-    newWindow(targetInfo, release).catch(() => {});
+    newWindow(targetInfo, sessionId, release).catch(() => {});
   });
 
-  async function newWindow(targetInfo, release) {
+  async function newWindow(targetInfo, session, release) {
+    // Another client of the browser may let the new page run before the
+    // program decides: its requests wait here instead.
+    const held = cdp.send(
+      'Fetch.enable',
+      { patterns: [{ urlPattern: '*', requestStage: 'Request' }] },
+      session,
+    );
     const uri = await popupUrl(targetInfo);
     const { handled, cancel } = await events.ask('window', {
       event: 'newWindow',
       uri,
       userInitiated: false,
     });
-    if (handled || cancel) await cdp.send('Target.closeTarget', { targetId: targetInfo.targetId });
-    else await release();
+    await held.catch(() => {});
+    if (handled || cancel) {
+      await cdp.send('Target.closeTarget', { targetId: targetInfo.targetId });
+    } else {
+      await cdp.send('Fetch.disable', {}, session);
+      await release();
+    }
   }
 
   function popupUrl(targetInfo) {

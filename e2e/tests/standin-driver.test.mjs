@@ -235,9 +235,10 @@ describe('the stand-in driver in a browser it is lent', () => {
 
   test('window.open waits for the decision; a handled one opens nothing', async () => {
     const pagesBefore = await pageTargets(observer);
-    await evaluate(client, `window.open('http://popup.localhost/p'); 0`);
+    const popup = `http://127.0.0.1:${server.address().port}/p`;
+    await evaluate(client, `window.open('${popup}'); 0`);
     const asked = await client.next('newWindow');
-    assert.equal(asked.uri, 'http://popup.localhost/p');
+    assert.equal(asked.uri, popup);
     client.send('newWindowDecision', { window: asked.window, handled: true, cancel: false });
     const end = Date.now() + 5000;
     while ((await pageTargets(observer)).length > pagesBefore.length && Date.now() < end) {

@@ -37,7 +37,7 @@ const START_MS = 60000;
 
 const skip = standinUnavailable();
 
-describe('the Windows console window under the WebView2 stand-in', { skip }, () => {
+describe('the Windows console window under the WebView2 stand-in', skip ? { skip } : {}, () => {
   let sim;
   let otherSim;
   let foreign;
@@ -136,6 +136,9 @@ describe('the Windows console window under the WebView2 stand-in', { skip }, () 
         origin: ORIGIN,
         foreign,
         openWindows: async () => playwright.contexts().flatMap((c) => c.pages()).length,
+        // Playwright, a second client of the browser, may let a new page
+        // start loading before the program has refused it.
+        newWindowMayLoad: true,
       }),
     );
   }
