@@ -4,6 +4,8 @@
 // runs a Chromium page on the Linux side of Wine.
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <cstdio>
 #include <string>
 
@@ -53,18 +55,6 @@ std::optional<std::string> unix_path(const std::wstring& windows) {
   return out;
 }
 
-// WebView2 makes a missing user data folder; Wine maps a path to a Linux one
-// only when its parent folders exist.
-void make_folders(const std::wstring& path) {
-  for (std::size_t end = path.find_first_of(L"\\/", 3);;
-       end = path.find_first_of(L"\\/", end + 1)) {
-    ::CreateDirectoryW(path.substr(0, end).c_str(), nullptr);
-    if (end == std::wstring::npos) {
-      break;
-    }
-  }
-}
-
 HRESULT create_environment(PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   if (handler == nullptr) {
@@ -78,7 +68,13 @@ HRESULT create_environment(PCWSTR user_data_folder, ICoreWebView2EnvironmentOpti
   const std::wstring profile =
       full_path(user_data_folder != nullptr && *user_data_folder != L'\0' ? user_data_folder
                                                                           : default_profile());
-  make_folders(profile);
+  // WebView2 makes the user data folder when it is missing; Wine maps only
+  // paths whose parent folders exist.
+  const int made = ::SHCreateDirectoryExW(nullptr, profile.c_str(), nullptr);
+  if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS && made != ERROR_FILE_EXISTS) {
+    std::fprintf(stderr, "webview2 stand-in: cannot make the profile folder (error %d)\n", made);
+    return HRESULT_FROM_WIN32(made);
+  }
   const auto linux_profile = unix_path(profile);
   if (!linux_profile) {
     std::fprintf(stderr, "webview2 stand-in: no Linux path for the profile (not under Wine?)\n");

@@ -97,6 +97,8 @@ protected:
     controller.reset();
     environment.reset();
     ::DestroyWindow(parent);
+    ::RemoveDirectoryW(profile.c_str());
+    ::RemoveDirectoryW(scratch.c_str());
   }
 
   // Creates the environment, answering hello, and checks how it completes.
@@ -110,7 +112,7 @@ protected:
       done = true;
       return S_OK;
     });
-    ASSERT_EQ(loader().create(nullptr, L"C:\\standin-profile", nullptr, handler), S_OK);
+    ASSERT_EQ(loader().create(nullptr, profile.c_str(), nullptr, handler), S_OK);
     handler->Release();
     EXPECT_FALSE(done) << "completed inside the call";
     hello = driver.next();
@@ -153,6 +155,10 @@ protected:
   }
 
   FakeDriver driver;
+  // A profile folder whose parent does not exist yet: it is made, as
+  // WebView2 makes it.
+  const std::wstring scratch = L"C:\\standin-" + std::to_wstring(::GetCurrentProcessId());
+  const std::wstring profile = scratch + L"\\profile";
   HWND parent = nullptr;
   Json hello;
   ComPtr<ICoreWebView2Environment> environment;
@@ -201,10 +207,13 @@ TEST(StandInWithoutDriver, FailsAtOnceWithAClearResult) {
 // implement and count their references.
 TEST_F(StandIn, OpensAnEnvironmentAndAViewOnTheCallingThread) {
   ASSERT_NO_FATAL_FAILURE(open_view());
-  EXPECT_EQ(hello.value("windowsProfile", ""), "C:\\standin-profile");
-  const std::string profile = hello.value("profile", "");
-  EXPECT_EQ(profile.substr(0, 1), "/");
-  EXPECT_EQ(profile.substr(profile.size() - 16), "/standin-profile");
+  EXPECT_EQ(hello.value("windowsProfile", ""), to_utf8(profile));
+  EXPECT_NE(::GetFileAttributesW(profile.c_str()), INVALID_FILE_ATTRIBUTES);
+  const std::string linux_profile = hello.value("profile", "");
+  const std::string tail = "/standin-" + std::to_string(::GetCurrentProcessId()) + "/profile";
+  EXPECT_EQ(linux_profile.substr(0, 1), "/");
+  ASSERT_GT(linux_profile.size(), tail.size());
+  EXPECT_EQ(linux_profile.substr(linux_profile.size() - tail.size()), tail);
   EXPECT_EQ(hello.value("args", "?"), "");
 
   LPWSTR version = nullptr;
