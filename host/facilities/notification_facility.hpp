@@ -6,9 +6,9 @@
 
 namespace tovanel::facilities {
 
-class NotificationFacility final : public ImmediateFacility<config::kNotificationOperations> {
+class NotificationFacility final : public ImmediateFacility<NotificationFacility> {
 public:
-  std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;
+  static Operations operations();
 };
 
 } // namespace tovanel::facilities

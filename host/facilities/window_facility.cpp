@@ -1,9 +1,10 @@
 #include "host/facilities/window_facility.hpp"
 
-#include <functional>
-#include <map>
+#include <array>
+#include <vector>
 
 #include "host/common/json_fields.hpp"
+#include "host/config/facility_operations.hpp"
 
 namespace tovanel::facilities {
 using nlohmann::json;
@@ -27,31 +28,89 @@ json monitor(const std::optional<MonitorInfo>& m) {
           {"scaleFactor", m->scale_factor}};
 }
 
+json monitors(const std::vector<MonitorInfo>& all) {
+  json out = json::array();
+  for (const auto& m : all) {
+    out.push_back(monitor(m));
+  }
+  return out;
+}
+
+json theme(const WindowState& w) {
+  return w.theme ? json(*w.theme) : json(nullptr);
+}
+
 } // namespace
 
 WindowFacility::WindowFacility(const HostPort& host) : host_(host) {}
 
-std::optional<Outcome> WindowFacility::call(std::string_view operation, const json& message) {
-  using State = std::function<json(const WindowState&)>;
-  static const std::map<std::string_view, State> kStateQueries = {
-      {"scaleFactor", [](const WindowState& w) { return json(w.scale_factor); }},
-      {"innerPosition", [](const WindowState& w) { return position(w.inner_position); }},
-      {"outerPosition", [](const WindowState& w) { return position(w.outer_position); }},
-      {"innerSize", [](const WindowState& w) { return size(w.inner_size); }},
-      {"outerSize", [](const WindowState& w) { return size(w.outer_size); }},
-      {"isFullscreen", [](const WindowState& w) { return json(w.fullscreen); }},
-      {"isMaximized", [](const WindowState& w) { return json(w.maximized); }},
-      {"isDecorated", [](const WindowState& w) { return json(w.decorated); }},
-      {"isResizable", [](const WindowState& w) { return json(w.resizable); }},
-      {"isVisible", [](const WindowState& w) { return json(w.visible); }},
-      {"theme", [](const WindowState& w) { return w.theme ? json(*w.theme) : json(nullptr); }},
-  };
-  const auto query = kStateQueries.find(operation);
-  const bool monitor_query = operation == "currentMonitor" || operation == "primaryMonitor" ||
-                             operation == "availableMonitors";
-  if (query == kStateQueries.end() && !monitor_query) {
-    return std::nullopt;
-  }
+WindowFacility::Operations WindowFacility::operations() {
+  using Row = commands::Operation<Answer>;
+  static constexpr std::array<Row, 14> kTable{{
+      {"scaleFactor",
+       [](WindowFacility& w, const json& m) {
+         return w.ask(m, [](const HostPort& h) { return json(h.window_state().scale_factor); });
+       }},
+      {"innerPosition",
+       [](WindowFacility& w, const json& m) {
+         return w.ask(m,
+                      [](const HostPort& h) { return position(h.window_state().inner_position); });
+       }},
+      {"outerPosition",
+       [](WindowFacility& w, const json& m) {
+         return w.ask(m,
+                      [](const HostPort& h) { return position(h.window_state().outer_position); });
+       }},
+      {"innerSize",
+       [](WindowFacility& w, const json& m) {
+         return w.ask(m, [](const HostPort& h) { return size(h.window_state().inner_size); });
+       }},
+      {"outerSize",
+       [](WindowFacility& w, const json& m) {
+         return w.ask(m, [](const HostPort& h) { return size(h.window_state().outer_size); });
+       }},
+      {"isFullscreen",
+       [](WindowFacility& w, const json& m) {
+         return w.ask(m, [](const HostPort& h) { return json(h.window_state().fullscreen); });
+       }},
+      {"isMaximized",
+       [](WindowFacility& w, const json& m) {
+         return w.ask(m, [](const HostPort& h) { return json(h.window_state().maximized); });
+       }},
+      {"isDecorated",
+       [](WindowFacility& w, const json& m) {
+         return w.ask(m, [](const HostPort& h) { return json(h.window_state().decorated); });
+       }},
+      {"isResizable",
+       [](WindowFacility& w, const json& m) {
+         return w.ask(m, [](const HostPort& h) { return json(h.window_state().resizable); });
+       }},
+      {"isVisible",
+       [](WindowFacility& w, const json& m) {
+         return w.ask(m, [](const HostPort& h) { return json(h.window_state().visible); });
+       }},
+      {"currentMonitor",
+       [](WindowFacility& w, const json& m) {
+         return w.ask(m, [](const HostPort& h) { return monitor(h.current_monitor()); });
+       }},
+      {"primaryMonitor",
+       [](WindowFacility& w, const json& m) {
+         return w.ask(m, [](const HostPort& h) { return monitor(h.primary_monitor()); });
+       }},
+      {"availableMonitors",
+       [](WindowFacility& w, const json& m) {
+         return w.ask(m, [](const HostPort& h) { return monitors(h.available_monitors()); });
+       }},
+      {"theme",
+       [](WindowFacility& w, const json& m) {
+         return w.ask(m, [](const HostPort& h) { return theme(h.window_state()); });
+       }},
+  }};
+  static_assert(commands::names_exactly(kTable, config::kWindowOperations.names));
+  return kTable;
+}
+
+Outcome WindowFacility::ask(const json& message, json (*query)(const HostPort&)) const {
   auto label = optional_string_field(message, "label");
   if (!label) {
     return Outcome{Error{label.error()}};
@@ -59,20 +118,7 @@ std::optional<Outcome> WindowFacility::call(std::string_view operation, const js
   if (label.value() && *label.value() != "main") {
     return Outcome{Error{"window not found: " + *label.value()}};
   }
-  if (query != kStateQueries.end()) {
-    return Outcome{query->second(host_.window_state())};
-  }
-  if (operation == "currentMonitor") {
-    return Outcome{monitor(host_.current_monitor())};
-  }
-  if (operation == "primaryMonitor") {
-    return Outcome{monitor(host_.primary_monitor())};
-  }
-  json all = json::array();
-  for (const auto& m : host_.available_monitors()) {
-    all.push_back(monitor(m));
-  }
-  return Outcome{std::move(all)};
+  return Outcome{query(host_)};
 }
 
 } // namespace tovanel::facilities

@@ -11,12 +11,15 @@
 
 namespace tovanel::facilities {
 
-class WindowFacility final : public ImmediateFacility<config::kWindowOperations> {
+class WindowFacility final : public ImmediateFacility<WindowFacility> {
 public:
   explicit WindowFacility(const HostPort& host);
-  std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;
+  static Operations operations();
 
 private:
+  /// The query's answer about the window the message names ("main" or none).
+  Outcome ask(const nlohmann::json& message, nlohmann::json (*query)(const HostPort&)) const;
+
   const HostPort& host_;
 };
 
