@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "host/facilities/facility.hpp"
+#include "host/facilities/immediate_facility.hpp"
 
 namespace tovanel::facilities {
 

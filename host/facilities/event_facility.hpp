@@ -12,8 +12,8 @@
 #include <map>
 #include <string>
 
-#include "host/facilities/facility.hpp"
 #include "host/facilities/host_port.hpp"
+#include "host/facilities/immediate_facility.hpp"
 
 namespace tovanel::facilities {
 

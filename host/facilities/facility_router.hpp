@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/commands/facility.hpp"
+#include "host/commands/facility_interface.hpp"
 #include "host/config/host_config.hpp"
 
 namespace tovanel::facilities {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/facilities/facility.hpp"
+#include "host/facilities/immediate_facility.hpp"
 #include "host/facilities/scoped_path.hpp"
 
 namespace tovanel::facilities {

@@ -2,7 +2,7 @@
 // "Notification": only the permission queries are open, and since showing a
 // notification is not, the answers say so.
 //   isPermissionGranted -> false      requestPermission -> "denied"
-#include "host/facilities/facility.hpp"
+#include "host/facilities/immediate_facility.hpp"
 
 namespace tovanel::facilities {
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/facilities/facility.hpp"
+#include "host/facilities/immediate_facility.hpp"
 
 namespace tovanel::facilities {
 

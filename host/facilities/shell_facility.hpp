@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/facilities/facility.hpp"
+#include "host/facilities/immediate_facility.hpp"
 
 namespace tovanel::facilities {
 

@@ -6,8 +6,8 @@
 //   availableMonitors, theme ("light", "dark" or null)
 // A monitor is {name, position, size, scaleFactor}. Positions and sizes are in
 // physical pixels. Every operation that creates or changes a window is not open.
-#include "host/facilities/facility.hpp"
 #include "host/facilities/host_port.hpp"
+#include "host/facilities/immediate_facility.hpp"
 
 namespace tovanel::facilities {
 

@@ -6,8 +6,8 @@
 
 #include "host/common/json_fields.hpp"
 #include "host/common/refusal.hpp"
-#include "host/config/canonical_url.hpp"
 #include "host/config/facility_operations.hpp"
+#include "host/config/url/canonical_url.hpp"
 #include "host/http/exchange.hpp"
 #include "host/http/outgoing_request.hpp"
 #include "host/http/request_options.hpp"

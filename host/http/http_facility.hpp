@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/commands/facility.hpp"
+#include "host/commands/facility_interface.hpp"
 #include "host/commands/operation_table.hpp"
 #include "host/common/json.hpp"
 #include "host/config/http_allowlist.hpp"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "host/config/canonical_url.hpp"
 #include "host/config/host_config.hpp"
+#include "host/config/url/canonical_url.hpp"
 
 namespace {
 

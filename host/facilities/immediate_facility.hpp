@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/commands/facility.hpp"
+#include "host/commands/facility_interface.hpp"
 #include "host/commands/operation_table.hpp"
 #include "host/common/json.hpp"
 #include "host/common/result.hpp"

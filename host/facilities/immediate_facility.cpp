@@ -1,4 +1,4 @@
-#include "host/facilities/facility.hpp"
+#include "host/facilities/immediate_facility.hpp"
 
 namespace tovanel::facilities {
 
