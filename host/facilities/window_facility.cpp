@@ -36,75 +36,85 @@ json monitors(const std::vector<MonitorInfo>& all) {
   return out;
 }
 
-json theme(const WindowState& w) {
+// The answers of the Window operations, one a query.
+namespace queries {
+
+json scale_factor(const HostPort& h) {
+  return json(h.window_state().scale_factor);
+}
+json inner_position(const HostPort& h) {
+  return position(h.window_state().inner_position);
+}
+json outer_position(const HostPort& h) {
+  return position(h.window_state().outer_position);
+}
+json inner_size(const HostPort& h) {
+  return size(h.window_state().inner_size);
+}
+json outer_size(const HostPort& h) {
+  return size(h.window_state().outer_size);
+}
+json is_fullscreen(const HostPort& h) {
+  return json(h.window_state().fullscreen);
+}
+json is_maximized(const HostPort& h) {
+  return json(h.window_state().maximized);
+}
+json is_decorated(const HostPort& h) {
+  return json(h.window_state().decorated);
+}
+json is_resizable(const HostPort& h) {
+  return json(h.window_state().resizable);
+}
+json is_visible(const HostPort& h) {
+  return json(h.window_state().visible);
+}
+json current_monitor(const HostPort& h) {
+  return monitor(h.current_monitor());
+}
+json primary_monitor(const HostPort& h) {
+  return monitor(h.primary_monitor());
+}
+json available_monitors(const HostPort& h) {
+  return monitors(h.available_monitors());
+}
+json theme(const HostPort& h) {
+  const WindowState w = h.window_state();
   return w.theme ? json(*w.theme) : json(nullptr);
 }
+
+} // namespace queries
 
 } // namespace
 
 WindowFacility::WindowFacility(const HostPort& host) : host_(host) {}
 
 WindowFacility::Operations WindowFacility::operations() {
-  using Row = commands::Operation<Answer>;
-  static constexpr std::array<Row, 14> kTable{{
+  static constexpr std::array<commands::Operation<Answer>, 14> kTable{{
       {"scaleFactor",
-       [](WindowFacility& w, const json& m) {
-         return w.ask(m, [](const HostPort& h) { return json(h.window_state().scale_factor); });
-       }},
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::scale_factor); }},
       {"innerPosition",
-       [](WindowFacility& w, const json& m) {
-         return w.ask(m,
-                      [](const HostPort& h) { return position(h.window_state().inner_position); });
-       }},
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::inner_position); }},
       {"outerPosition",
-       [](WindowFacility& w, const json& m) {
-         return w.ask(m,
-                      [](const HostPort& h) { return position(h.window_state().outer_position); });
-       }},
-      {"innerSize",
-       [](WindowFacility& w, const json& m) {
-         return w.ask(m, [](const HostPort& h) { return size(h.window_state().inner_size); });
-       }},
-      {"outerSize",
-       [](WindowFacility& w, const json& m) {
-         return w.ask(m, [](const HostPort& h) { return size(h.window_state().outer_size); });
-       }},
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::outer_position); }},
+      {"innerSize", [](WindowFacility& w, const json& m) { return w.ask(m, queries::inner_size); }},
+      {"outerSize", [](WindowFacility& w, const json& m) { return w.ask(m, queries::outer_size); }},
       {"isFullscreen",
-       [](WindowFacility& w, const json& m) {
-         return w.ask(m, [](const HostPort& h) { return json(h.window_state().fullscreen); });
-       }},
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_fullscreen); }},
       {"isMaximized",
-       [](WindowFacility& w, const json& m) {
-         return w.ask(m, [](const HostPort& h) { return json(h.window_state().maximized); });
-       }},
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_maximized); }},
       {"isDecorated",
-       [](WindowFacility& w, const json& m) {
-         return w.ask(m, [](const HostPort& h) { return json(h.window_state().decorated); });
-       }},
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_decorated); }},
       {"isResizable",
-       [](WindowFacility& w, const json& m) {
-         return w.ask(m, [](const HostPort& h) { return json(h.window_state().resizable); });
-       }},
-      {"isVisible",
-       [](WindowFacility& w, const json& m) {
-         return w.ask(m, [](const HostPort& h) { return json(h.window_state().visible); });
-       }},
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_resizable); }},
+      {"isVisible", [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_visible); }},
       {"currentMonitor",
-       [](WindowFacility& w, const json& m) {
-         return w.ask(m, [](const HostPort& h) { return monitor(h.current_monitor()); });
-       }},
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::current_monitor); }},
       {"primaryMonitor",
-       [](WindowFacility& w, const json& m) {
-         return w.ask(m, [](const HostPort& h) { return monitor(h.primary_monitor()); });
-       }},
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::primary_monitor); }},
       {"availableMonitors",
-       [](WindowFacility& w, const json& m) {
-         return w.ask(m, [](const HostPort& h) { return monitors(h.available_monitors()); });
-       }},
-      {"theme",
-       [](WindowFacility& w, const json& m) {
-         return w.ask(m, [](const HostPort& h) { return theme(h.window_state()); });
-       }},
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::available_monitors); }},
+      {"theme", [](WindowFacility& w, const json& m) { return w.ask(m, queries::theme); }},
   }};
   static_assert(commands::names_exactly(kTable, config::kWindowOperations.names));
   return kTable;
