@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The facility's own calls take the path from JSON, which holds only UTF-8.
   nlohmann::json message = {{"path", std::string(path)}, {"contents", "planted"}};
-  (void)sandbox.files.call("writeFile", message);
-  (void)sandbox.files.call("readTextFile", message);
-  (void)sandbox.files.call("exists", message);
+  (void)sandbox.files.answer("writeFile", message);
+  (void)sandbox.files.answer("readTextFile", message);
+  (void)sandbox.files.answer("exists", message);
   // The times show any change at once; the contents are compared only then.
   if (!sandbox.folder.outside_untouched() && sandbox.folder.outside_snapshot() != sandbox.outside) {
     fail("a write changed something outside the data folder", path);

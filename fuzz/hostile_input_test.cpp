@@ -11,8 +11,8 @@
 #include "host/commands/folder_path.hpp"
 #include "host/commands/reply_script.hpp"
 #include "host/commands/tests/read_script_value.hpp"
-#include "host/config/canonical_url.hpp"
 #include "host/config/host_config.hpp"
+#include "host/config/url/canonical_url.hpp"
 #include "host/facilities/files_facility.hpp"
 #include "host/facilities/scoped_path.hpp"
 #include "host/http/request_options.hpp"
@@ -100,14 +100,11 @@ TEST(HostileUrls, EachGetsItsExpectedAnswerFromTheConsoleAllowlist) {
 }
 
 // The error text of a facility answer, or what it answered instead.
-std::string error_of(const std::optional<facilities::Outcome>& outcome) {
-  if (!outcome) {
-    return "<operation not open>";
-  }
-  return outcome->ok()
-             ? "<answered " + outcome->value().dump(-1, ' ', true, json::error_handler_t::replace) +
+std::string error_of(const facilities::Outcome& outcome) {
+  return outcome.ok()
+             ? "<answered " + outcome.value().dump(-1, ' ', true, json::error_handler_t::replace) +
                    ">"
-             : outcome->error();
+             : outcome.error();
 }
 
 class HostilePaths : public ::testing::Test {
@@ -159,9 +156,9 @@ TEST_F(HostilePaths, EachGetsItsExpectedAnswerAndNothingOutsideChanges) {
     }
 
     // The same through the facility: a refused path is neither read nor written.
-    const auto read = files.call("readTextFile", {{"path", path}});
-    const auto written = files.call("writeFile", {{"path", path}, {"contents", "planted"}});
-    const auto exists = files.call("exists", {{"path", path}});
+    const auto read = files.answer("readTextFile", {{"path", path}});
+    const auto written = files.answer("writeFile", {{"path", path}, {"contents", "planted"}});
+    const auto exists = files.answer("exists", {{"path", path}});
     if (answer == "refused") {
       EXPECT_EQ(error_of(read), refusal) << where;
       EXPECT_EQ(error_of(written), refusal) << where;

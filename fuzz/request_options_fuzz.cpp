@@ -13,8 +13,8 @@
 
 #include "host/common/json.hpp"
 
-#include "host/config/canonical_url.hpp"
 #include "host/config/host_config.hpp"
+#include "host/config/url/canonical_url.hpp"
 #include "host/http/client_registry.hpp"
 #include "host/http/form_encoding.hpp"
 #include "host/http/outgoing_request.hpp"

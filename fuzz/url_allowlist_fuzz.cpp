@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "fuzz/allowlist_oracle.hpp"
-#include "host/config/canonical_url.hpp"
-#include "host/config/glob_pattern.hpp"
 #include "host/config/host_config.hpp"
+#include "host/config/url/canonical_url.hpp"
+#include "host/config/url/glob_pattern.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/commands/facility.hpp"
+#include "host/commands/facility_interface.hpp"
 #include "host/commands/open_directory.hpp"
 
 namespace tovanel::commands {

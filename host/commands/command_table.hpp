@@ -1,7 +1,7 @@
 #pragma once
 // The program's own commands, looked up by name.
 #include "host/commands/command_message.hpp"
-#include "host/commands/facility.hpp"
+#include "host/commands/facility_interface.hpp"
 #include "host/commands/open_directory.hpp"
 
 namespace tovanel::commands {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/commands/facility.hpp"
+#include "host/commands/facility_interface.hpp"
 #include "host/commands/folder_path.hpp"
 #include "host/common/result.hpp"
 
@@ -26,11 +26,5 @@ struct FolderShell {
 /// succeeds. A launch failure replies "Failed to open directory: " and the
 /// system's description.
 Reply open_directory(const std::string& path, const FolderShell& shell);
-
-/// The Windows command line that starts `program` with `argument` as its one
-/// argument: the program name in double quotes, a space, and the argument
-/// quoted and escaped so that the standard Windows argument parsing
-/// (CommandLineToArgvW) gives it back unchanged.
-std::string windows_command_line(std::string_view program, std::string_view argument);
 
 } // namespace tovanel::commands

@@ -1,9 +1,9 @@
 #pragma once
 // The operations of each facility module that the page may call: one list per
-// module, read both by the module's own dispatch and by the configuration's
-// facility table, so the two cannot drift apart. Opening an operation means
-// adding it here (and answering it in the module).
-#include <algorithm>
+// module, from which the configuration's facility table is built. Each
+// module's operation table (its dispatch) is checked against its list when
+// the module is compiled, so an operation is open exactly when the module
+// answers it: opening one means adding it here and a row to the module's table.
 #include <span>
 #include <string_view>
 
@@ -12,10 +12,6 @@ namespace tovanel::config {
 struct FacilityOperations {
   std::string_view module; // as named on the command channel
   std::span<const std::string_view> names;
-
-  constexpr bool has(std::string_view operation) const {
-    return std::find(names.begin(), names.end(), operation) != names.end();
-  }
 };
 
 namespace operation_names {

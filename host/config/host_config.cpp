@@ -34,8 +34,9 @@ FacilityAccess access(const FacilityOperations& operations) {
   return {std::string(operations.module), {operations.names.begin(), operations.names.end()}};
 }
 
-// The names are those of the command channel's facility messages.
-std::vector<FacilityAccess> console_facilities() {
+// The console's facility table: which modules are present and what of each
+// is open. The router that applies it is built by facilities::console_router.
+std::vector<FacilityAccess> facility_table() {
   return {
       access(kHttpOperations),         access(kFilesOperations),  access(kPathOperations),
       access(kShellOperations),        access(kAppOperations),    access(kEventOperations),
@@ -102,9 +103,12 @@ Result<HostConfig> build_host_config(const ConfigTexts& texts, Platform platform
   identity.version_text = texts.version;
   identity.version = std::move(version.value());
   return HostConfig{
-      std::move(identity),          console_main_window(),
-      console_facilities(),         std::move(shell_open),
-      std::move(allowlist.value()), web_view_folders(platform, folder.value()),
+      std::move(identity),
+      console_main_window(),
+      facility_table(),
+      std::move(shell_open),
+      std::move(allowlist.value()),
+      web_view_folders(platform, folder.value()),
   };
 }
 

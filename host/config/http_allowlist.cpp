@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/config/canonical_url.hpp"
+#include "host/config/url/canonical_url.hpp"
 
 namespace tovanel::config {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/common/result.hpp"
-#include "host/config/glob_pattern.hpp"
+#include "host/config/url/glob_pattern.hpp"
 
 namespace tovanel::config {
 

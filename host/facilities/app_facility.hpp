@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "host/facilities/facility.hpp"
+#include "host/facilities/immediate_facility.hpp"
 
 namespace tovanel::facilities {
 
@@ -17,10 +17,10 @@ struct AppIdentity {
   std::function<std::string()> shell_version; // asked on each call
 };
 
-class AppFacility final : public ImmediateFacility<config::kAppOperations> {
+class AppFacility final : public ImmediateFacility<AppFacility> {
 public:
   explicit AppFacility(AppIdentity identity);
-  std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;
+  static Operations operations();
 
 private:
   AppIdentity identity_;

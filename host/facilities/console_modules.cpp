@@ -1,5 +1,6 @@
 #include "host/facilities/console_modules.hpp"
 
+#include "host/config/facility_operations.hpp"
 #include "host/facilities/app_facility.hpp"
 #include "host/facilities/event_facility.hpp"
 #include "host/facilities/files_facility.hpp"

@@ -48,7 +48,8 @@ FacilitySettings facility_settings(const config::HostConfig& config);
 FacilityRouter::Modules console_modules(const FacilitySettings& settings, HostPort& host,
                                         Launcher launcher);
 
-/// The console's modules behind a router that opens what the settings' table opens.
+/// The console's router, the one every program and test builds: its modules
+/// behind the settings' table.
 FacilityRouter console_router(FacilitySettings settings, HostPort& host, Launcher launcher);
 FacilityRouter console_router(const config::HostConfig& config, HostPort& host, Launcher launcher);
 

@@ -1,10 +1,12 @@
 #include "host/facilities/event_facility.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "host/commands/reply_script.hpp"
 #include "host/common/json_fields.hpp"
+#include "host/config/facility_operations.hpp"
 
 namespace tovanel::facilities {
 
@@ -39,15 +41,6 @@ std::string event_script(std::uint32_t handler, const std::string& event, std::u
 
 EventFacility::EventFacility(HostPort& host) : host_(host) {}
 
-void EventFacility::handle(std::string_view operation, const Json& message,
-                           commands::ReplyFn reply) {
-  std::optional<Outcome> outcome;
-  if (config::kEventOperations.has(operation)) {
-    outcome = call(operation, message);
-  }
-  reply(immediate_reply(config::kEventOperations.module, operation, std::move(outcome)));
-}
-
 void EventFacility::emit(const std::string& event, const Json& payload) {
   for (const auto& [id, listener] : listeners_) {
     if (listener.event == event) {
@@ -56,36 +49,60 @@ void EventFacility::emit(const std::string& event, const Json& payload) {
   }
 }
 
-std::optional<Outcome> EventFacility::call(std::string_view operation, const Json& message) {
-  if (operation != "listen" && operation != "unlisten" && operation != "emit") {
-    return std::nullopt;
-  }
+namespace {
+
+// The answer of an operation on the message's event, once its name is valid.
+template <class Answer> Outcome on_event(const Json& message, Answer answer) {
   auto event = event_name(message);
   if (!event) {
     return Outcome{Error{event.error()}};
   }
-  if (operation == "listen") {
-    auto handler = u32_field(message, "handler");
-    if (!handler) {
-      return Outcome{Error{handler.error()}};
-    }
-    const std::uint32_t id = next_id_++;
-    listeners_.emplace(id, Listener{event.value(), handler.value()});
-    return Outcome{nlohmann::json(id)};
+  return answer(event.value());
+}
+
+} // namespace
+
+EventFacility::Operations EventFacility::operations() {
+  static constexpr std::array<commands::Operation<Answer>, 3> kTable{{
+      {"listen",
+       [](EventFacility& f, const Json& m) {
+         return on_event(m, [&](const std::string& event) { return f.listen(event, m); });
+       }},
+      {"unlisten",
+       [](EventFacility& f, const Json& m) {
+         return on_event(m, [&](const std::string& event) { return f.unlisten(event, m); });
+       }},
+      {"emit",
+       [](EventFacility& f, const Json& m) {
+         return on_event(m, [&](const std::string& event) {
+           auto payload = m.find("payload");
+           f.emit(event, payload == m.end() ? Json(nullptr) : *payload);
+           return Outcome{nlohmann::json(nullptr)};
+         });
+       }},
+  }};
+  static_assert(commands::names_exactly(kTable, config::kEventOperations.names));
+  return kTable;
+}
+
+Outcome EventFacility::listen(const std::string& event, const Json& message) {
+  auto handler = u32_field(message, "handler");
+  if (!handler) {
+    return Outcome{Error{handler.error()}};
   }
-  if (operation == "unlisten") {
-    auto id = u32_field(message, "eventId");
-    if (!id) {
-      return Outcome{Error{id.error()}};
-    }
-    if (auto it = listeners_.find(id.value());
-        it != listeners_.end() && it->second.event == event.value()) {
-      listeners_.erase(it);
-    }
-    return Outcome{nlohmann::json(nullptr)};
+  const std::uint32_t id = next_id_++;
+  listeners_.emplace(id, Listener{event, handler.value()});
+  return Outcome{nlohmann::json(id)};
+}
+
+Outcome EventFacility::unlisten(const std::string& event, const Json& message) {
+  auto id = u32_field(message, "eventId");
+  if (!id) {
+    return Outcome{Error{id.error()}};
   }
-  auto payload = message.find("payload");
-  emit(event.value(), payload == message.end() ? Json(nullptr) : *payload);
+  if (auto it = listeners_.find(id.value()); it != listeners_.end() && it->second.event == event) {
+    listeners_.erase(it);
+  }
   return Outcome{nlohmann::json(nullptr)};
 }
 

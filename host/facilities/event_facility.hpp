@@ -12,23 +12,24 @@
 #include <map>
 #include <string>
 
-#include "host/facilities/facility.hpp"
 #include "host/facilities/host_port.hpp"
+#include "host/facilities/immediate_facility.hpp"
 
 namespace tovanel::facilities {
 
-// Not an ImmediateFacility: those read the message without its member order,
-// and the payload must reach the page as the page sent it.
-class EventFacility final : public commands::Facility {
+// Reads the page's message as sent (member order kept): the payload must
+// reach the page as the page sent it.
+class EventFacility final : public ImmediateFacility<EventFacility, Json> {
 public:
   explicit EventFacility(HostPort& host);
-  void handle(std::string_view operation, const Json& message, commands::ReplyFn reply) override;
+  static Operations operations();
 
   /// Delivers an event to the page's listeners of that name.
   void emit(const std::string& event, const Json& payload);
 
 private:
-  std::optional<Outcome> call(std::string_view operation, const Json& message);
+  Outcome listen(const std::string& event, const Json& message);
+  Outcome unlisten(const std::string& event, const Json& message);
 
   struct Listener {
     std::string event;

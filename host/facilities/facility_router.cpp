@@ -5,6 +5,7 @@
 
 #include "host/common/json_fields.hpp"
 #include "host/common/refusal.hpp"
+#include "host/config/facility_operations.hpp"
 #include "host/facilities/event_facility.hpp"
 
 namespace tovanel::facilities {
@@ -40,8 +41,11 @@ void FacilityRouter::dispatch(const std::string& module, const Json& message,
     return;
   }
   const std::string& op = operation.value();
-  if (access != nullptr &&
-      std::find(access->open.begin(), access->open.end(), op) == access->open.end()) {
+  // The one refusal of an operation: one the module does not have, or one
+  // the table does not open.
+  if (!facility->second->has(op) ||
+      (access != nullptr &&
+       std::find(access->open.begin(), access->open.end(), op) == access->open.end())) {
     reply(Reply::failure(operation_refused(module, op)));
     return;
   }

@@ -11,7 +11,7 @@
 // Os, Dialog, Cli, GlobalShortcut, Clipboard, ...) with
 // "The `{module}` module is not enabled. You must enable one of its APIs in the allowlist."
 // Without a table, every module held is present and each answers the
-// operations it has.
+// operations it has. Either way, a module only sees operations it has.
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/commands/facility.hpp"
+#include "host/commands/facility_interface.hpp"
 #include "host/config/host_config.hpp"
 
 namespace tovanel::facilities {

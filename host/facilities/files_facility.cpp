@@ -4,6 +4,7 @@
 
 #include "host/common/json_fields.hpp"
 #include "host/common/utf8.hpp"
+#include "host/config/facility_operations.hpp"
 #include "host/facilities/file_calls.hpp"
 #include "host/facilities/platform_paths.hpp"
 #include "host/facilities/scoped_path.hpp"
@@ -64,51 +65,93 @@ Outcome list_directory(const fs::path& dir) {
 FilesFacility::FilesFacility(fs::path data_folder, std::vector<fs::path> excluded)
     : data_folder_(std::move(data_folder)), excluded_(std::move(excluded)) {}
 
-std::optional<Outcome> FilesFacility::call(std::string_view operation, const json& message) {
-  if (!kOperations.has(operation)) {
-    return std::nullopt;
-  }
+Result<fs::path> FilesFacility::in_scope(const json& message, ScopeUse use) const {
   auto requested = string_field(message, "path");
   if (!requested) {
-    return Outcome{Error{requested.error()}};
+    return Error{requested.error()};
   }
-  const bool whole_folder = operation == "readDir" || operation == "exists";
-  auto path = resolve_in_scope(data_folder_, requested.value(),
-                               whole_folder ? ScopeUse::EntryOrRoot : ScopeUse::Entry, excluded_);
+  return resolve_in_scope(data_folder_, requested.value(), use, excluded_);
+}
+
+namespace {
+
+// The answer about the entry the message names, once it is found in the scope.
+Outcome at_path(const Result<fs::path>& path, const json& message,
+                Outcome (*about)(const fs::path&, const json&)) {
   if (!path) {
     return Outcome{Error{path.error()}};
   }
-  const fs::path& p = path.value();
+  return about(path.value(), message);
+}
 
-  if (operation == "readFile" || operation == "readTextFile") {
-    auto bytes = read_file_bytes(p);
-    if (!bytes) {
-      return Outcome{Error{bytes.error()}};
-    }
-    if (operation == "readTextFile") {
-      return Outcome{json(replace_invalid_utf8(bytes.value()))};
-    }
-    json out = json::array();
-    for (const char c : bytes.value()) {
-      out.push_back(static_cast<unsigned char>(c));
-    }
-    return Outcome{std::move(out)};
+Outcome read_file(const fs::path& p, const json&) {
+  auto bytes = read_file_bytes(p);
+  if (!bytes) {
+    return Outcome{Error{bytes.error()}};
   }
-  if (operation == "writeFile") {
-    auto contents = contents_of(message);
-    if (!contents) {
-      return Outcome{Error{contents.error()}};
-    }
-    auto written = write_file_bytes(p, contents.value());
-    if (!written) {
-      return Outcome{Error{written.error()}};
-    }
-    return Outcome{json(nullptr)};
+  json out = json::array();
+  for (const char c : bytes.value()) {
+    out.push_back(static_cast<unsigned char>(c));
   }
-  if (operation == "readDir") {
-    return list_directory(p);
+  return Outcome{std::move(out)};
+}
+
+Outcome read_text_file(const fs::path& p, const json&) {
+  auto bytes = read_file_bytes(p);
+  if (!bytes) {
+    return Outcome{Error{bytes.error()}};
   }
+  return Outcome{json(replace_invalid_utf8(bytes.value()))};
+}
+
+Outcome write_file(const fs::path& p, const json& message) {
+  auto contents = contents_of(message);
+  if (!contents) {
+    return Outcome{Error{contents.error()}};
+  }
+  auto written = write_file_bytes(p, contents.value());
+  if (!written) {
+    return Outcome{Error{written.error()}};
+  }
+  return Outcome{json(nullptr)};
+}
+
+Outcome read_dir(const fs::path& p, const json&) {
+  return list_directory(p);
+}
+
+Outcome exists(const fs::path& p, const json&) {
   return Outcome{json(entry_exists(p))};
+}
+
+} // namespace
+
+FilesFacility::Operations FilesFacility::operations() {
+  // readDir and exists may name the scope's root; the others only an entry in it.
+  static constexpr std::array<commands::Operation<Answer>, 5> kTable{{
+      {"readFile",
+       [](FilesFacility& f, const json& m) {
+         return at_path(f.in_scope(m, ScopeUse::Entry), m, read_file);
+       }},
+      {"readTextFile",
+       [](FilesFacility& f, const json& m) {
+         return at_path(f.in_scope(m, ScopeUse::Entry), m, read_text_file);
+       }},
+      {"writeFile",
+       [](FilesFacility& f, const json& m) {
+         return at_path(f.in_scope(m, ScopeUse::Entry), m, write_file);
+       }},
+      {"readDir",
+       [](FilesFacility& f, const json& m) {
+         return at_path(f.in_scope(m, ScopeUse::EntryOrRoot), m, read_dir);
+       }},
+      {"exists",
+       [](FilesFacility& f, const json& m) {
+         return at_path(f.in_scope(m, ScopeUse::EntryOrRoot), m, exists);
+       }},
+  }};
+  static_assert(commands::names_exactly(kTable, config::kFilesOperations.names));
+  return kTable;
 }
 
 } // namespace tovanel::facilities

@@ -10,17 +10,21 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/facilities/facility.hpp"
+#include "host/facilities/immediate_facility.hpp"
+#include "host/facilities/scoped_path.hpp"
 
 namespace tovanel::facilities {
 
-class FilesFacility final : public ImmediateFacility<config::kFilesOperations> {
+class FilesFacility final : public ImmediateFacility<FilesFacility> {
 public:
   explicit FilesFacility(std::filesystem::path data_folder,
                          std::vector<std::filesystem::path> excluded = {});
-  std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;
+  static Operations operations();
 
 private:
+  /// The message's `path`, inside the scope.
+  Result<std::filesystem::path> in_scope(const nlohmann::json& message, ScopeUse use) const;
+
   std::filesystem::path data_folder_;
   std::vector<std::filesystem::path> excluded_;
 };

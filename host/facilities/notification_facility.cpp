@@ -1,16 +1,19 @@
 #include "host/facilities/notification_facility.hpp"
 
-namespace tovanel::facilities {
+#include "host/config/facility_operations.hpp"
 
-std::optional<Outcome> NotificationFacility::call(std::string_view operation,
-                                                  const nlohmann::json&) {
-  if (operation == "isPermissionGranted") {
-    return Outcome{nlohmann::json(false)};
-  }
-  if (operation == "requestPermission") {
-    return Outcome{nlohmann::json("denied")};
-  }
-  return std::nullopt;
+namespace tovanel::facilities {
+using nlohmann::json;
+
+NotificationFacility::Operations NotificationFacility::operations() {
+  static constexpr std::array<commands::Operation<Answer>, 2> kTable{{
+      {"isPermissionGranted",
+       [](NotificationFacility&, const json&) { return Outcome{json(false)}; }},
+      {"requestPermission",
+       [](NotificationFacility&, const json&) { return Outcome{json("denied")}; }},
+  }};
+  static_assert(commands::names_exactly(kTable, config::kNotificationOperations.names));
+  return kTable;
 }
 
 } // namespace tovanel::facilities

@@ -2,13 +2,13 @@
 // "Notification": only the permission queries are open, and since showing a
 // notification is not, the answers say so.
 //   isPermissionGranted -> false      requestPermission -> "denied"
-#include "host/facilities/facility.hpp"
+#include "host/facilities/immediate_facility.hpp"
 
 namespace tovanel::facilities {
 
-class NotificationFacility final : public ImmediateFacility<config::kNotificationOperations> {
+class NotificationFacility final : public ImmediateFacility<NotificationFacility> {
 public:
-  std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;
+  static Operations operations();
 };
 
 } // namespace tovanel::facilities

@@ -1,8 +1,10 @@
 #include "host/facilities/path_facility.hpp"
 
+#include <array>
 #include <utility>
 
 #include "host/common/json_fields.hpp"
+#include "host/config/facility_operations.hpp"
 #include "host/facilities/platform_paths.hpp"
 
 namespace tovanel::facilities {
@@ -105,69 +107,78 @@ Result<fs::path> PathFacility::base_folder(std::string_view name) const {
   return Error{std::move(error)};
 }
 
-std::optional<Outcome> PathFacility::call(std::string_view operation, const json& message) {
-  if (operation == "resolveDirectory") {
-    auto name = string_field(message, "directory");
-    if (!name) {
-      return Outcome{Error{name.error()}};
-    }
-    auto rest = optional_string_field(message, "path");
-    if (!rest) {
-      return Outcome{Error{rest.error()}};
-    }
-    auto folder = base_folder(name.value());
-    if (!folder) {
-      return Outcome{Error{folder.error()}};
-    }
-    const fs::path p =
-        rest.value() ? folder.value() / path_from_text(*rest.value()) : folder.value();
-    return text(normalize_path(p));
+namespace {
+
+Outcome resolve_directory(const PathFacility& paths, const json& message) {
+  auto name = string_field(message, "directory");
+  if (!name) {
+    return Outcome{Error{name.error()}};
   }
-  if (operation == "resolve" || operation == "join") {
-    auto parts = string_list(message, "paths");
-    if (!parts) {
-      return Outcome{Error{parts.error()}};
-    }
-    std::error_code ec;
-    fs::path p = operation == "resolve" ? fs::current_path(ec) : fs::path();
-    for (const auto& part : parts.value()) {
-      p /= path_from_text(part); // an absolute part replaces what came before
-    }
-    return text(normalize_path(p));
+  auto rest = optional_string_field(message, "path");
+  if (!rest) {
+    return Outcome{Error{rest.error()}};
   }
-  if (operation == "isAbsolute") {
-    auto p = string_field(message, "path");
-    if (!p) {
-      return Outcome{Error{p.error()}};
-    }
-    const fs::path given = path_from_text(p.value());
-    return Outcome{json(given.is_absolute() || starts_with_server(given))};
+  auto folder = paths.base_folder(name.value());
+  if (!folder) {
+    return Outcome{Error{folder.error()}};
   }
-  if (operation != "normalize" && operation != "dirname" && operation != "extname" &&
-      operation != "basename") {
-    return std::nullopt;
+  const fs::path p = rest.value() ? folder.value() / path_from_text(*rest.value()) : folder.value();
+  return text(normalize_path(p));
+}
+
+// The message's `paths` joined onto `start`: an absolute part replaces what came before.
+Outcome joined(const json& message, fs::path start) {
+  auto parts = string_list(message, "paths");
+  if (!parts) {
+    return Outcome{Error{parts.error()}};
   }
+  for (const auto& part : parts.value()) {
+    start /= path_from_text(part);
+  }
+  return text(normalize_path(start));
+}
+
+Outcome is_absolute(const json& message) {
+  auto p = string_field(message, "path");
+  if (!p) {
+    return Outcome{Error{p.error()}};
+  }
+  const fs::path given = path_from_text(p.value());
+  return Outcome{json(given.is_absolute() || starts_with_server(given))};
+}
+
+// The message's `path`: as given, and in normal form.
+struct GivenPath {
+  std::string text;
+  fs::path normal;
+};
+
+Result<GivenPath> given_path(const json& message) {
   auto given = string_field(message, "path");
   if (!given) {
-    return Outcome{Error{given.error()}};
+    return Error{given.error()};
   }
-  const fs::path p = normalize_path(path_from_text(given.value()));
-  if (operation == "normalize") {
-    return text(p);
+  fs::path normal = normalize_path(path_from_text(given.value()));
+  return GivenPath{std::move(given.value()), std::move(normal)};
+}
+
+Outcome dirname(const GivenPath& given) {
+  const fs::path& p = given.normal;
+  if (!p.has_relative_path() || !p.has_parent_path()) {
+    return lacks(given.text, "parent folder");
   }
-  if (operation == "dirname") {
-    if (!p.has_relative_path() || !p.has_parent_path()) {
-      return lacks(given.value(), "parent folder");
-    }
-    return text(p.parent_path());
-  }
-  if (operation == "extname") {
-    const std::string ext = path_text(p.extension());
-    return text(ext.empty() ? ext : ext.substr(1));
-  }
-  // basename
+  return text(p.parent_path());
+}
+
+Outcome extname(const GivenPath& given) {
+  const std::string ext = path_text(given.normal.extension());
+  return text(ext.empty() ? ext : ext.substr(1));
+}
+
+Outcome basename(const GivenPath& given, const json& message) {
+  const fs::path& p = given.normal;
   if (!p.has_relative_path() || p == ".") {
-    return lacks(given.value(), "base name");
+    return lacks(given.text, "base name");
   }
   std::string name = path_text(p.filename());
   auto ext = optional_string_field(message, "ext");
@@ -184,6 +195,42 @@ std::optional<Outcome> PathFacility::call(std::string_view operation, const json
     }
   }
   return text(name);
+}
+
+// An answer about the message's `path` alone.
+template <class Answer> Outcome about_given(const json& message, Answer answer) {
+  auto given = given_path(message);
+  if (!given) {
+    return Outcome{Error{given.error()}};
+  }
+  return answer(given.value());
+}
+
+} // namespace
+
+PathFacility::Operations PathFacility::operations() {
+  static constexpr std::array<commands::Operation<Answer>, 8> kTable{{
+      {"resolveDirectory", [](PathFacility& p, const json& m) { return resolve_directory(p, m); }},
+      {"resolve",
+       [](PathFacility&, const json& m) {
+         std::error_code ec;
+         return joined(m, fs::current_path(ec));
+       }},
+      {"normalize",
+       [](PathFacility&, const json& m) {
+         return about_given(m, [](const GivenPath& g) { return text(g.normal); });
+       }},
+      {"join", [](PathFacility&, const json& m) { return joined(m, fs::path()); }},
+      {"dirname", [](PathFacility&, const json& m) { return about_given(m, dirname); }},
+      {"extname", [](PathFacility&, const json& m) { return about_given(m, extname); }},
+      {"basename",
+       [](PathFacility&, const json& m) {
+         return about_given(m, [&m](const GivenPath& g) { return basename(g, m); });
+       }},
+      {"isAbsolute", [](PathFacility&, const json& m) { return is_absolute(m); }},
+  }};
+  static_assert(commands::names_exactly(kTable, config::kPathOperations.names));
+  return kTable;
 }
 
 } // namespace tovanel::facilities

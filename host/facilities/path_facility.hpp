@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/facilities/facility.hpp"
+#include "host/facilities/immediate_facility.hpp"
 
 namespace tovanel::facilities {
 
@@ -21,10 +21,10 @@ struct BaseFolders {
   std::string bundle_identifier;        // names the application's own folders
 };
 
-class PathFacility final : public ImmediateFacility<config::kPathOperations> {
+class PathFacility final : public ImmediateFacility<PathFacility> {
 public:
   explicit PathFacility(BaseFolders folders);
-  std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;
+  static Operations operations();
 
   /// The folder a base name stands for.
   Result<std::filesystem::path> base_folder(std::string_view name) const;

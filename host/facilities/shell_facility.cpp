@@ -2,17 +2,22 @@
 
 #include "host/common/json_fields.hpp"
 #include "host/common/refusal.hpp"
+#include "host/config/facility_operations.hpp"
 
 namespace tovanel::facilities {
 
 ShellFacility::ShellFacility(std::regex open_pattern, Launcher launcher)
     : open_pattern_(std::move(open_pattern)), launcher_(std::move(launcher)) {}
 
-std::optional<Outcome> ShellFacility::call(std::string_view operation,
-                                           const nlohmann::json& message) {
-  if (operation != "open") {
-    return std::nullopt;
-  }
+ShellFacility::Operations ShellFacility::operations() {
+  static constexpr std::array<commands::Operation<Answer>, 1> kTable{{
+      {"open", [](ShellFacility& shell, const nlohmann::json& m) { return shell.open(m); }},
+  }};
+  static_assert(commands::names_exactly(kTable, config::kShellOperations.names));
+  return kTable;
+}
+
+Outcome ShellFacility::open(const nlohmann::json& message) {
   auto link = string_field(message, "path");
   if (!link) {
     return Outcome{Error{link.error()}};

@@ -7,20 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "host/facilities/facility.hpp"
+#include "host/facilities/immediate_facility.hpp"
 
 namespace tovanel::facilities {
 
 /// Starts a program with its arguments, not waited for, never through a shell.
 using Launcher = std::function<Result<void>(const std::vector<std::string>& argv)>;
 
-class ShellFacility final : public ImmediateFacility<config::kShellOperations> {
+class ShellFacility final : public ImmediateFacility<ShellFacility> {
 public:
   /// `open_pattern` decides which links may be opened ("^https?://").
   ShellFacility(std::regex open_pattern, Launcher launcher);
-  std::optional<Outcome> call(std::string_view operation, const nlohmann::json& message) override;
+  static Operations operations();
 
 private:
+  Outcome open(const nlohmann::json& message);
+
   std::regex open_pattern_;
   Launcher launcher_;
 };

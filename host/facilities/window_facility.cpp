@@ -1,9 +1,10 @@
 #include "host/facilities/window_facility.hpp"
 
-#include <functional>
-#include <map>
+#include <array>
+#include <vector>
 
 #include "host/common/json_fields.hpp"
+#include "host/config/facility_operations.hpp"
 
 namespace tovanel::facilities {
 using nlohmann::json;
@@ -27,31 +28,99 @@ json monitor(const std::optional<MonitorInfo>& m) {
           {"scaleFactor", m->scale_factor}};
 }
 
+json monitors(const std::vector<MonitorInfo>& all) {
+  json out = json::array();
+  for (const auto& m : all) {
+    out.push_back(monitor(m));
+  }
+  return out;
+}
+
+// The answers of the Window operations, one a query.
+namespace queries {
+
+json scale_factor(const HostPort& h) {
+  return json(h.window_state().scale_factor);
+}
+json inner_position(const HostPort& h) {
+  return position(h.window_state().inner_position);
+}
+json outer_position(const HostPort& h) {
+  return position(h.window_state().outer_position);
+}
+json inner_size(const HostPort& h) {
+  return size(h.window_state().inner_size);
+}
+json outer_size(const HostPort& h) {
+  return size(h.window_state().outer_size);
+}
+json is_fullscreen(const HostPort& h) {
+  return json(h.window_state().fullscreen);
+}
+json is_maximized(const HostPort& h) {
+  return json(h.window_state().maximized);
+}
+json is_decorated(const HostPort& h) {
+  return json(h.window_state().decorated);
+}
+json is_resizable(const HostPort& h) {
+  return json(h.window_state().resizable);
+}
+json is_visible(const HostPort& h) {
+  return json(h.window_state().visible);
+}
+json current_monitor(const HostPort& h) {
+  return monitor(h.current_monitor());
+}
+json primary_monitor(const HostPort& h) {
+  return monitor(h.primary_monitor());
+}
+json available_monitors(const HostPort& h) {
+  return monitors(h.available_monitors());
+}
+json theme(const HostPort& h) {
+  const WindowState w = h.window_state();
+  return w.theme ? json(*w.theme) : json(nullptr);
+}
+
+} // namespace queries
+
 } // namespace
 
 WindowFacility::WindowFacility(const HostPort& host) : host_(host) {}
 
-std::optional<Outcome> WindowFacility::call(std::string_view operation, const json& message) {
-  using State = std::function<json(const WindowState&)>;
-  static const std::map<std::string_view, State> kStateQueries = {
-      {"scaleFactor", [](const WindowState& w) { return json(w.scale_factor); }},
-      {"innerPosition", [](const WindowState& w) { return position(w.inner_position); }},
-      {"outerPosition", [](const WindowState& w) { return position(w.outer_position); }},
-      {"innerSize", [](const WindowState& w) { return size(w.inner_size); }},
-      {"outerSize", [](const WindowState& w) { return size(w.outer_size); }},
-      {"isFullscreen", [](const WindowState& w) { return json(w.fullscreen); }},
-      {"isMaximized", [](const WindowState& w) { return json(w.maximized); }},
-      {"isDecorated", [](const WindowState& w) { return json(w.decorated); }},
-      {"isResizable", [](const WindowState& w) { return json(w.resizable); }},
-      {"isVisible", [](const WindowState& w) { return json(w.visible); }},
-      {"theme", [](const WindowState& w) { return w.theme ? json(*w.theme) : json(nullptr); }},
-  };
-  const auto query = kStateQueries.find(operation);
-  const bool monitor_query = operation == "currentMonitor" || operation == "primaryMonitor" ||
-                             operation == "availableMonitors";
-  if (query == kStateQueries.end() && !monitor_query) {
-    return std::nullopt;
-  }
+WindowFacility::Operations WindowFacility::operations() {
+  static constexpr std::array<commands::Operation<Answer>, 14> kTable{{
+      {"scaleFactor",
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::scale_factor); }},
+      {"innerPosition",
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::inner_position); }},
+      {"outerPosition",
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::outer_position); }},
+      {"innerSize", [](WindowFacility& w, const json& m) { return w.ask(m, queries::inner_size); }},
+      {"outerSize", [](WindowFacility& w, const json& m) { return w.ask(m, queries::outer_size); }},
+      {"isFullscreen",
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_fullscreen); }},
+      {"isMaximized",
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_maximized); }},
+      {"isDecorated",
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_decorated); }},
+      {"isResizable",
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_resizable); }},
+      {"isVisible", [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_visible); }},
+      {"currentMonitor",
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::current_monitor); }},
+      {"primaryMonitor",
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::primary_monitor); }},
+      {"availableMonitors",
+       [](WindowFacility& w, const json& m) { return w.ask(m, queries::available_monitors); }},
+      {"theme", [](WindowFacility& w, const json& m) { return w.ask(m, queries::theme); }},
+  }};
+  static_assert(commands::names_exactly(kTable, config::kWindowOperations.names));
+  return kTable;
+}
+
+Outcome WindowFacility::ask(const json& message, json (*query)(const HostPort&)) const {
   auto label = optional_string_field(message, "label");
   if (!label) {
     return Outcome{Error{label.error()}};
@@ -59,20 +128,7 @@ std::optional<Outcome> WindowFacility::call(std::string_view operation, const js
   if (label.value() && *label.value() != "main") {
     return Outcome{Error{"window not found: " + *label.value()}};
   }
-  if (query != kStateQueries.end()) {
-    return Outcome{query->second(host_.window_state())};
-  }
-  if (operation == "currentMonitor") {
-    return Outcome{monitor(host_.current_monitor())};
-  }
-  if (operation == "primaryMonitor") {
-    return Outcome{monitor(host_.primary_monitor())};
-  }
-  json all = json::array();
-  for (const auto& m : host_.available_monitors()) {
-    all.push_back(monitor(m));
-  }
-  return Outcome{std::move(all)};
+  return Outcome{query(host_)};
 }
 
 } // namespace tovanel::facilities

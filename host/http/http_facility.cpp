@@ -1,11 +1,13 @@
 #include "host/http/http_facility.hpp"
 
+#include <array>
 #include <exception>
+#include <stdexcept>
 
 #include "host/common/json_fields.hpp"
 #include "host/common/refusal.hpp"
-#include "host/config/canonical_url.hpp"
 #include "host/config/facility_operations.hpp"
+#include "host/config/url/canonical_url.hpp"
 #include "host/http/exchange.hpp"
 #include "host/http/outgoing_request.hpp"
 #include "host/http/request_options.hpp"
@@ -36,17 +38,30 @@ HttpFacility::~HttpFacility() {
   pool_.reset();
 }
 
+std::span<const commands::Operation<HttpFacility::Answer>> HttpFacility::operations() {
+  static constexpr std::array<commands::Operation<Answer>, 3> kTable{{
+      {"createClient",
+       [](HttpFacility& f, const Json& m, commands::ReplyFn r) { f.create_client(m, r); }},
+      {"httpRequest",
+       [](HttpFacility& f, const Json& m, commands::ReplyFn r) { f.request(m, std::move(r)); }},
+      {"dropClient",
+       [](HttpFacility& f, const Json& m, commands::ReplyFn r) { f.drop_client(m, r); }},
+  }};
+  static_assert(commands::names_exactly(kTable, config::kHttpOperations.names));
+  return kTable;
+}
+
+bool HttpFacility::has(std::string_view operation) const {
+  return commands::find_operation(operations(), operation) != nullptr;
+}
+
 void HttpFacility::handle(std::string_view operation, const Json& message,
                           commands::ReplyFn reply) {
-  if (operation == "createClient") {
-    create_client(message, reply);
-  } else if (operation == "httpRequest") {
-    request(message, std::move(reply));
-  } else if (operation == "dropClient") {
-    drop_client(message, reply);
-  } else {
-    reply(Reply::failure(operation_refused(config::kHttpOperations.module, operation)));
+  const Answer* answer = commands::find_operation(operations(), operation);
+  if (answer == nullptr) {
+    throw std::logic_error("no operation `" + std::string(operation) + "` to answer");
   }
+  (*answer)(*this, message, std::move(reply));
 }
 
 void HttpFacility::create_client(const Json& message, const commands::ReplyFn& reply) {

@@ -18,10 +18,12 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "host/commands/facility.hpp"
+#include "host/commands/facility_interface.hpp"
+#include "host/commands/operation_table.hpp"
 #include "host/common/json.hpp"
 #include "host/config/http_allowlist.hpp"
 #include "host/http/client_registry.hpp"
@@ -42,10 +44,14 @@ public:
   HttpFacility(const HttpFacility&) = delete;
   HttpFacility& operator=(const HttpFacility&) = delete;
 
+  bool has(std::string_view operation) const override;
   /// Answers exactly once, at once or later from a worker.
   void handle(std::string_view operation, const Json& message, commands::ReplyFn reply) override;
 
 private:
+  using Answer = void (*)(HttpFacility& facility, const Json& message, commands::ReplyFn reply);
+  static std::span<const commands::Operation<Answer>> operations();
+
   void create_client(const Json& message, const commands::ReplyFn& reply);
   void drop_client(const Json& message, const commands::ReplyFn& reply);
   void request(const Json& message, commands::ReplyFn reply);

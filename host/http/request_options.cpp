@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "host/common/json_fields.hpp"
-#include "host/config/canonical_url.hpp"
+#include "host/config/url/canonical_url.hpp"
 
 namespace tovanel::http {
 namespace {

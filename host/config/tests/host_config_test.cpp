@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "host/config/canonical_url.hpp"
 #include "host/config/host_config.hpp"
+#include "host/config/url/canonical_url.hpp"
 
 namespace {
 
@@ -22,29 +22,17 @@ EnvironmentLookup fake_environment(std::map<std::string, std::string> variables)
 
 const EnvironmentLookup kHome = fake_environment({{"HOME", "/home/ops"}});
 
+// What start-up makes of the compiled-in texts: each parses, and the parsed
+// forms behave as the texts say.
 TEST(HostConfig, CompiledInValuesAllParse) {
   const auto built = build_host_config(console_config_texts(), Platform::Linux, kHome);
   ASSERT_TRUE(built.ok()) << built.error();
   const HostConfig& c = built.value();
 
-  EXPECT_EQ(c.identity.product_name, "TovanelAgent");
-  EXPECT_EQ(c.identity.version_text, TOVANEL_PROJECT_VERSION);
-  EXPECT_EQ(c.identity.version, (SemanticVersion{4, 1, 3, "", ""}));
-  EXPECT_EQ(c.identity.bundle_identifier, "Silvanode.Desktop");
-  EXPECT_EQ(c.identity.icon_files.size(), 5u);
+  EXPECT_EQ(to_string(c.identity.version), c.identity.version_text);
+  const auto& icon = c.main_window.icon;
+  EXPECT_EQ(icon.rgba.size(), static_cast<std::size_t>(icon.width * icon.height * 4));
 
-  const auto& w = c.main_window;
-  EXPECT_EQ(w.label, "main");
-  EXPECT_EQ(w.title, "Pos Tovanel Agent");
-  EXPECT_EQ(w.start_page, "index.html");
-  EXPECT_EQ(w.width, 800);
-  EXPECT_EQ(w.height, 600);
-  EXPECT_TRUE(w.resizable && w.decorated && w.in_taskbar && w.takes_focus);
-  EXPECT_EQ(w.icon.width, 16);
-  EXPECT_EQ(w.icon.height, 16);
-  EXPECT_EQ(w.icon.rgba.size(), 1024u);
-
-  EXPECT_EQ(c.http_allowlist.patterns(), console_config_texts().http_allowlist);
   EXPECT_TRUE(c.http_allowlist.admits(canonical_url("http://localhost:9000/api").value()));
   EXPECT_TRUE(std::regex_search("https://example.com/help", c.shell_open_pattern));
   EXPECT_TRUE(std::regex_search("http://x/", c.shell_open_pattern));
@@ -55,15 +43,9 @@ TEST(HostConfig, CompiledInValuesAllParse) {
   EXPECT_EQ(c.data_folders.web_view_data, "/home/ops/.local/share/Silvanode.Desktop/webview");
 }
 
-TEST(HostConfig, FacilityTableOpensOnlyWhatThePageMayCall) {
+TEST(HostConfig, ModulesOutsideTheTableAreAbsent) {
   const auto c = build_host_config(console_config_texts(), Platform::Linux, kHome);
   ASSERT_TRUE(c.ok());
-  const auto* files = c.value().facility("Fs");
-  ASSERT_NE(files, nullptr);
-  EXPECT_EQ(files->open, (std::vector<std::string>{"readFile", "readTextFile", "writeFile",
-                                                   "readDir", "exists"}));
-  ASSERT_NE(c.value().facility("Shell"), nullptr);
-  EXPECT_EQ(c.value().facility("Shell")->open, std::vector<std::string>{"open"});
   for (const char* absent : {"Process", "Os", "Dialog", "Cli", "GlobalShortcut", "Clipboard"}) {
     EXPECT_EQ(c.value().facility(absent), nullptr) << absent;
   }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/config/canonical_url.hpp"
 #include "host/config/http_allowlist.hpp"
+#include "host/config/url/canonical_url.hpp"
 
 namespace {
 

@@ -41,9 +41,7 @@ protected:
 
   Outcome call(const std::string& op, json message) {
     FilesFacility files(root, excluded);
-    auto r = files.call(op, message);
-    EXPECT_TRUE(r.has_value()) << op;
-    return r ? std::move(*r) : Outcome{Error{"not open"}};
+    return files.answer(op, message);
   }
 
   fs::path base, root;

@@ -165,8 +165,10 @@ TEST_F(HttpFacilityTest, ClientsGetDistinctHandles) {
 }
 
 TEST_F(HttpFacilityTest, MessageErrors) {
+  // An operation it does not have never reaches it: the router refuses it.
+  EXPECT_FALSE(facility->has("fetch"));
+  EXPECT_TRUE(facility->has("httpRequest"));
   const std::pair<json, std::string> cases[] = {
-      {{{"cmd", "fetch"}}, "'http > fetch' not in the allowlist"},
       {{{"cmd", "httpRequest"}, {"options", {{"method", "GET"}}}}, "missing field `client`"},
       {{{"cmd", "httpRequest"}, {"client", 1}}, "missing field `options`"},
       {{{"cmd", "httpRequest"}, {"client", -1}, {"options", json::object()}},
@@ -718,33 +720,36 @@ std::future<Reply> send(HttpFacility& facility, std::uint32_t handle, json optio
   return answer;
 }
 
-// Each request gets a worker of its own: the server answers only once all of
-// them are in, so with fewer workers than requests the first ones would wait
-// out the server's patience and answer "alone".
+// Each request gets a worker and a connection of its own, and each gets its
+// own answer: the server answers only once all of them are in, so with fewer
+// workers than requests the first ones would wait out the server's patience
+// and answer "alone".
 TEST_F(HttpFacilityTest, ManyRequestsRunAtOnce) {
   constexpr std::size_t kCount = 24;
   std::mutex m;
   std::condition_variable all_in;
   std::size_t arrived = 0;
-  LoopbackServer server([&](const auto&) {
+  LoopbackServer server([&](const testing::ReceivedRequest& req) {
     std::unique_lock lock(m);
     ++arrived;
     all_in.notify_all();
     const bool together = all_in.wait_for(lock, 10s, [&] { return arrived == kCount; });
-    return http_answer(200, together ? "together" : "alone");
+    return http_answer(200, together ? req.target : "alone");
   });
   const std::uint32_t handle = client();
   std::vector<std::future<Reply>> answers;
   for (std::size_t i = 0; i < kCount; ++i) {
-    answers.push_back(send(*facility, handle,
-                           {{"method", "GET"}, {"url", server.url("/")}, {"responseType", 2}}));
+    answers.push_back(send(
+        *facility, handle,
+        {{"method", "GET"}, {"url", server.url("/n/" + std::to_string(i))}, {"responseType", 2}}));
   }
-  for (auto& a : answers) {
-    ASSERT_EQ(a.wait_for(30s), std::future_status::ready);
-    const Reply r = a.get();
+  for (std::size_t i = 0; i < kCount; ++i) {
+    ASSERT_EQ(answers[i].wait_for(30s), std::future_status::ready) << i;
+    const Reply r = answers[i].get();
     ASSERT_TRUE(r.ok) << r.value.dump();
-    EXPECT_EQ(r.value["data"], "together");
+    EXPECT_EQ(r.value["data"], "/n/" + std::to_string(i));
   }
+  EXPECT_EQ(server.connections(), kCount);
 }
 
 // `timeout` counts from the moment the call arrives, the wait for a worker
@@ -793,34 +798,6 @@ TEST_F(HttpFacilityTest, ProxyFromTheEnvironmentIsUsed) {
   EXPECT_EQ(r.value["data"], "via proxy");
   ASSERT_EQ(proxy.requests().size(), 1u);
   EXPECT_EQ(proxy.requests()[0].target, "http://127.0.0.2:9/api/x");
-}
-
-TEST_F(HttpFacilityTest, ManyRequestsAtOnceAreAllAnswered) {
-  LoopbackServer server([](const testing::ReceivedRequest& req) {
-    return Answer{"", 100ms, http_answer(200, req.target).bytes};
-  });
-  const std::uint32_t handle = client();
-  constexpr int kCount = 40;
-  std::vector<std::future<Reply>> answers;
-  for (int i = 0; i < kCount; ++i) {
-    auto promise = std::make_shared<std::promise<Reply>>();
-    answers.push_back(promise->get_future());
-    facility->handle("httpRequest",
-                     {{"cmd", "httpRequest"},
-                      {"client", handle},
-                      {"options",
-                       {{"method", "GET"},
-                        {"url", server.url("/n/" + std::to_string(i))},
-                        {"responseType", 2}}}},
-                     [promise](Reply r) { promise->set_value(std::move(r)); });
-  }
-  for (int i = 0; i < kCount; ++i) {
-    ASSERT_EQ(answers[i].wait_for(30s), std::future_status::ready) << i;
-    const Reply r = answers[i].get();
-    ASSERT_TRUE(r.ok) << r.value.dump();
-    EXPECT_EQ(r.value["data"], "/n/" + std::to_string(i));
-  }
-  EXPECT_EQ(server.connections(), static_cast<std::size_t>(kCount));
 }
 
 // Closing the console while requests run or wait: each still gets its one

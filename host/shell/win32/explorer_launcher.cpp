@@ -64,6 +64,36 @@ Result<std::wstring> find_program(const std::wstring& name) {
 
 } // namespace
 
+std::string windows_command_line(std::string_view program, std::string_view argument) {
+  std::string line = "\"";
+  line += program;
+  line += "\" ";
+
+  const bool quote = argument.empty() || argument.find_first_of(" \t") != std::string_view::npos;
+  if (quote) {
+    line += '"';
+  }
+  // Backslashes are literal unless they stand before a quote: there each one
+  // is doubled, and the quote itself gets one more backslash.
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+    } else if (c == '"') {
+      line.append(backslashes + 1, '\\');
+      backslashes = 0;
+    } else {
+      backslashes = 0;
+    }
+    line += c;
+  }
+  if (quote) {
+    line.append(backslashes, '\\'); // the closing quote must not be escaped
+    line += '"';
+  }
+  return line;
+}
+
 std::vector<std::wstring> program_search_folders(const std::wstring& own_folder,
                                                  const std::wstring& system_folder,
                                                  const std::wstring& windows_folder,
@@ -111,7 +141,7 @@ Result<void> launch_detached(const std::vector<std::string>& argv) {
   if (!program) {
     return Error{program.error()};
   }
-  auto line = to_wide(commands::windows_command_line(to_utf8(program.value()), argv[1]));
+  auto line = to_wide(windows_command_line(to_utf8(program.value()), argv[1]));
   if (!line) {
     return Error{system_error_text(ERROR_NO_UNICODE_TRANSLATION)};
   }

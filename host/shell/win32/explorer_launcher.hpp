@@ -1,6 +1,7 @@
 #pragma once
 // Starting the Windows file explorer (or any program) without waiting for it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/commands/open_directory.hpp"
@@ -16,9 +17,15 @@ std::vector<std::wstring> program_search_folders(const std::wstring& own_folder,
                                                  const std::wstring& windows_folder,
                                                  const std::wstring& path_variable);
 
+/// The Windows command line that starts `program` with `argument` as its one
+/// argument: the program name in double quotes, a space, and the argument
+/// quoted and escaped so that the standard Windows argument parsing
+/// (CommandLineToArgvW) gives it back unchanged.
+std::string windows_command_line(std::string_view program, std::string_view argument);
+
 /// Starts argv[0] (".exe" added; found in program_search_folders of this
 /// process) with argv[1] as its one argument, on the command line that
-/// commands::windows_command_line builds. The handles of the new process and
+/// windows_command_line builds. The handles of the new process and
 /// its main thread are closed at once; the process is not waited for. Fails
 /// with the system's description (a program not found, a NUL character in
 /// an argument, process creation refused).

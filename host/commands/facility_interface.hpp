@@ -34,9 +34,10 @@ inline constexpr const char* kFacilityCommand = "__facility";
 class Facility {
 public:
   virtual ~Facility() = default;
-  /// Answers one call of `operation` exactly once through `reply`, at once or
-  /// later from any thread. An operation the module does not have is answered
-  /// with the refusal text of that operation (host/common/refusal.hpp).
+  /// Whether the module answers `operation`: the router refuses any other.
+  virtual bool has(std::string_view operation) const = 0;
+  /// Answers one call of `operation`, one the module has, exactly once
+  /// through `reply`, at once or later from any thread.
   virtual void handle(std::string_view operation, const Json& message, ReplyFn reply) = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "host/config/glob_pattern.hpp"
+#include "host/config/url/glob_pattern.hpp"
 
 #include <algorithm>
 

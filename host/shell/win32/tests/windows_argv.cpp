@@ -1,6 +1,6 @@
-#include "host/commands/tests/windows_argv.hpp"
+#include "host/shell/win32/tests/windows_argv.hpp"
 
-namespace tovanel::commands::testing {
+namespace tovanel::shell::win32::testing {
 namespace {
 
 bool is_blank(char c) {
@@ -70,4 +70,4 @@ std::vector<std::string> parse_windows_command_line(std::string_view line) {
   return argv;
 }
 
-} // namespace tovanel::commands::testing
+} // namespace tovanel::shell::win32::testing

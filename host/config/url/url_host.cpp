@@ -1,4 +1,4 @@
-#include "host/config/url_host.hpp"
+#include "host/config/url/url_host.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/config/canonical_url.hpp"
+#include "host/config/url/canonical_url.hpp"
 
 namespace {
 

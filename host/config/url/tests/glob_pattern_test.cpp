@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/config/glob_pattern.hpp"
+#include "host/config/url/glob_pattern.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-namespace tovanel::commands::testing {
+namespace tovanel::shell::win32::testing {
 
 std::vector<std::string> parse_windows_command_line(std::string_view line);
 
-} // namespace tovanel::commands::testing
+} // namespace tovanel::shell::win32::testing

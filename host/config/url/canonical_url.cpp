@@ -1,11 +1,11 @@
-#include "host/config/canonical_url.hpp"
+#include "host/config/url/canonical_url.hpp"
 
 #include <array>
 #include <optional>
 #include <vector>
 
 #include "host/common/utf8.hpp"
-#include "host/config/url_host.hpp"
+#include "host/config/url/url_host.hpp"
 
 namespace tovanel::config {
 namespace {

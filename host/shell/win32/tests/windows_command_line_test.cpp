@@ -1,9 +1,9 @@
-#include "host/commands/open_directory.hpp"
-#include "host/commands/tests/windows_argv.hpp"
+#include "host/shell/win32/explorer_launcher.hpp"
+#include "host/shell/win32/tests/windows_argv.hpp"
 
 #include <gtest/gtest.h>
 
-namespace tovanel::commands {
+namespace tovanel::shell::win32 {
 namespace {
 
 using testing::parse_windows_command_line;
@@ -61,4 +61,4 @@ TEST(WindowsCommandLine, ParserFollowsTheWindowsRules) {
 }
 
 } // namespace
-} // namespace tovanel::commands
+} // namespace tovanel::shell::win32
