@@ -87,7 +87,10 @@ elif [ "${CI:-}" = true ]; then
 else
   echo "Agent peer suites skipped: dotnet (the .NET SDK) is not installed"
 fi
+# The browser and window suites, with the Windows program's window
+# scenarios under the WebView2 stand-in (Wine again, stopped after them).
 node_runner browser e2e
+WINEPREFIX=${TMPDIR:-/tmp}/tovanel-wine-$(id -u) wineserver -k 2>/dev/null || true
 
 echo
 for s in "${summaries[@]}"; do echo "$s"; done

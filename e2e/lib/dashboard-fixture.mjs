@@ -134,3 +134,20 @@ export async function clientNavigate(page, path) {
 export async function requestsTo(sim, path) {
   return (await sim.control('requests')).filter((r) => r.path === path);
 }
+
+/** The simulator's record with another location name. */
+async function recordNamed(sim, locationName) {
+  const { record } = await sim.control('state');
+  return { ...record, configuration: { ...record.configuration, locationName } };
+}
+
+/** Renames the simulator's location. */
+export const renameLocation = async (sim, locationName) =>
+  sim.control('state', { record: await recordNamed(sim, locationName) });
+
+/** Pushes a ConfigChanged with the location renamed, over the simulator's hub. */
+export const pushLocation = async (sim, locationName) =>
+  sim.control('hub/invoke', {
+    target: 'ConfigChanged',
+    args: [await recordNamed(sim, locationName)],
+  });

@@ -8,7 +8,12 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { requestsTo, waitForConnections } from '../lib/dashboard-fixture.mjs';
+import {
+  pushLocation,
+  renameLocation,
+  requestsTo,
+  waitForConnections,
+} from '../lib/dashboard-fixture.mjs';
 import { fakeOpener } from '../lib/fake-opener.mjs';
 import { startSimulator } from '../lib/harness.mjs';
 import { pointWindowAt, startDriver, waitFor } from '../lib/webdriver.mjs';
@@ -69,21 +74,6 @@ async function configLines(session) {
   const text = await session.execute('return document.querySelector("pre")?.innerText ?? "";');
   return text.split('\n').map((line) => line.trimEnd());
 }
-
-/** The simulator's record with another location name. */
-async function recordNamed(sim, locationName) {
-  const { record } = await sim.control('state');
-  return { ...record, configuration: { ...record.configuration, locationName } };
-}
-
-const renameLocation = async (sim, locationName) =>
-  sim.control('state', { record: await recordNamed(sim, locationName) });
-
-const pushLocation = async (sim, locationName) =>
-  sim.control('hub/invoke', {
-    target: 'ConfigChanged',
-    args: [await recordNamed(sim, locationName)],
-  });
 
 describe('the console in its window, against the Agent simulator', () => {
   let sim;

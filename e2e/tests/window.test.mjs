@@ -13,14 +13,12 @@ import {
   rmSync,
   writeFileSync,
 } from 'node:fs';
-import { createHash } from 'node:crypto';
-import http from 'node:http';
 import { hostname, tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 import { buildDir, stopChild } from '../lib/harness.mjs';
-import { postCommand } from '../lib/page-commands.mjs';
+import { invoke, startOriginServer, webDriverView, windowCases } from '../lib/window-cases.mjs';
 import { fakeOpener, openedFolder } from '../lib/fake-opener.mjs';
 import { startDriver, waitFor } from '../lib/webdriver.mjs';
 
@@ -107,55 +105,15 @@ function exited(child) {
   return new Promise((resolve) => child.once('exit', (code) => resolve(code)));
 }
 
-/** A loopback server that notes every request's path and Origin and accepts WebSockets. */
-async function startOriginServer() {
-  const seen = [];
-  const server = http.createServer((req, res) => {
-    seen.push({ path: req.url, origin: req.headers.origin, kind: req.method });
-    res.setHeader('Access-Control-Allow-Origin', req.headers.origin || '*');
-    res.setHeader('Access-Control-Allow-Headers', 'content-type');
-    res.end('agent says hi');
-  });
-  const upgraded = new Set();
-  server.on('upgrade', (req, socket) => {
-    upgraded.add(socket);
-    seen.push({ path: req.url, origin: req.headers.origin, kind: 'websocket' });
-    const accept = createHash('sha1')
-      .update(req.headers['sec-websocket-key'] + '258EAFA5-E914-47DA-95CA-C5AB0DC85B11')
-      .digest('base64');
-    socket.write(
-      'HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n' +
-        `Sec-WebSocket-Accept: ${accept}\r\n\r\n`,
-    );
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {
-    port: server.address().port,
-    seen,
-    stop: () =>
-      new Promise((resolve) => {
-        for (const socket of upgraded) socket.destroy();
-        server.closeAllConnections();
-        server.close(resolve);
-      }),
-  };
-}
-
-/** Posts one command message from the window's page and gives {ok, value}. */
-function invoke(session, cmd, args = {}) {
-  return session.executeAsync(
-    `const [cmd, args, done] = arguments; (${postCommand})(cmd, args).then(done);`,
-    [cmd, args],
-  );
-}
-
 describe('the console window', () => {
   let driver;
   let session;
   let dataHome;
   let opener;
+  let foreign;
 
   before(async () => {
+    foreign = await startOriginServer();
     dataHome = tempDir('data');
     opener = fakeOpener();
     driver = await startDriver({
@@ -176,6 +134,7 @@ describe('the console window', () => {
     await driver?.stop();
     rmSync(dataHome, { recursive: true, force: true });
     opener?.remove();
+    await foreign?.stop();
   });
 
   test('opens "Pos Tovanel Agent" at 800 × 600 and draws the start page from the private origin', async () => {
@@ -204,15 +163,14 @@ describe('the console window', () => {
     assert.ok(colours > 8, `only ${colours} colours on screen`);
   });
 
-  test('answers the commands the page posts', async () => {
-    assert.deepEqual(await invoke(session, 'openDirectory'), {
-      ok: false,
-      value: 'command openDirectory not found',
-    });
-    assert.deepEqual(await invoke(session, 'open_directory', { path: '/srv/Store Logs' }), {
-      ok: true,
-      value: null,
-    });
+  test('hands a folder the page asks for to the desktop', async () => {
+    assert.deepEqual(
+      await invoke(webDriverView(session), 'open_directory', { path: '/srv/Store Logs' }),
+      {
+        ok: true,
+        value: null,
+      },
+    );
     const opened = await waitFor(() => opener.opened(), { what: 'the fake file manager to run' });
     assert.equal(openedFolder(opened), '/srv/Store Logs');
   });
@@ -252,28 +210,15 @@ describe('the console window', () => {
     }
   });
 
-  test('keeps every frame on the private origin', async () => {
-    const foreign = await startOriginServer();
-    try {
-      await session.execute(
-        `const frame = document.createElement('iframe');
-         frame.src = 'http://localhost:${foreign.port}/frame';
-         document.body.appendChild(frame);`,
-      );
-      await new Promise((r) => setTimeout(r, 1000));
-      assert.deepEqual(foreign.seen, [], 'a foreign subframe was loaded');
-      await session.execute(
-        `setTimeout(() => { location.href = 'http://localhost:${foreign.port}/top'; }, 0);`,
-      );
-      await new Promise((r) => setTimeout(r, 1000));
-      assert.match(await session.url(), /^tovanel:\/\/localhost\//);
-      assert.deepEqual(foreign.seen, [], 'the main frame left the private origin');
-      // The console page is still there and still answered.
-      assert.equal((await invoke(session, 'nope')).value, 'command nope not found');
-    } finally {
-      await foreign.stop();
-    }
-  });
+  for (const { name, run: check } of windowCases) {
+    test(name, () =>
+      check(webDriverView(session), {
+        origin: 'tovanel://localhost',
+        foreign,
+        openWindows: async () => (await consoleWindows()).length,
+      }),
+    );
+  }
 
   test('keeps local storage in the data folder across a restart', async () => {
     const nonce = `kept-${Date.now()}`;

@@ -1,0 +1,89 @@
+// The Windows console program under the WebView2 stand-in, as the window
+// scenarios run it: a folder with the program and a recording explorer.exe,
+// the program started through scripts/windows/standin-run.sh, and closed as a
+// user would close its window.
+import { execFile, spawn } from 'node:child_process';
+import { copyFileSync, existsSync, mkdtempSync, readdirSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { root } from './harness.mjs';
+
+const windowsBuild = path.resolve(root, process.env.WINDOWS_BUILD_DIR || 'build-windows');
+export const programName = 'tovanel-agent.exe';
+const program = path.join(windowsBuild, 'bin', programName);
+const recordingExplorer = path.join(windowsBuild, 'tests/explorer.exe');
+// standin-run.sh takes the same variable.
+const standinLoader =
+  process.env.TOVANEL_STANDIN_DLL || path.join(windowsBuild, 'standin/WebView2Loader.dll');
+const standinRun = path.join(root, 'scripts/windows/standin-run.sh');
+const wineRun = path.join(root, 'scripts/windows/wine-run.sh');
+
+/**
+ * Why the stand-in scenarios cannot run here, or null when they can. Under
+ * CI a missing build is a failure, not a reason to skip.
+ */
+export function standinUnavailable() {
+  const missing = [program, recordingExplorer, standinLoader].filter((f) => !existsSync(f));
+  if (!missing.length) return null;
+  const reason = `not built: ${missing.map((f) => path.relative(root, f)).join(', ')}`;
+  if (process.env.CI === 'true') throw new Error(`the stand-in scenarios need ${reason}`);
+  return reason;
+}
+
+/** A Unix path as the Windows program sees it under Wine. */
+export const windowsPath = (unixPath) => `Z:${unixPath.replaceAll('/', '\\')}`;
+
+/**
+ * A temporary folder holding the program, the files beside it, and the
+ * recording explorer.exe, which the program finds there first. Gives its
+ * program's path.
+ */
+export function programFolder() {
+  const dir = mkdtempSync(path.join(tmpdir(), 'tovanel-windows-program-'));
+  const bin = path.dirname(program);
+  for (const name of readdirSync(bin)) {
+    if (statSync(path.join(bin, name)).isFile())
+      copyFileSync(path.join(bin, name), path.join(dir, name));
+  }
+  copyFileSync(recordingExplorer, path.join(dir, 'explorer.exe'));
+  return path.join(dir, programName);
+}
+
+/**
+ * Starts `exe` under the stand-in (in the browser at `cdpUrl` when given).
+ * Gives { exited (a promise of the exit code), output() }.
+ */
+export function startProgram(exe, { cdpUrl, env = {} } = {}) {
+  const args = [...(cdpUrl ? ['--cdp', cdpUrl] : []), '--', exe];
+  const child = spawn(standinRun, args, {
+    env: { ...process.env, ...env },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let stdout = '';
+  let stderr = '';
+  child.stdout.on('data', (d) => (stdout += d));
+  child.stderr.on('data', (d) => (stderr += d));
+  const exited = new Promise((resolve) => child.once('exit', (code) => resolve(code)));
+  return {
+    exited,
+    output: () => ({ stdout, stderr }),
+    kill: () => child.exitCode === null && child.kill('SIGTERM'),
+  };
+}
+
+const wine = (...args) => promisify(execFile)(wineRun, args).then((r) => r.stdout.trim());
+
+/**
+ * The Unix path of %LOCALAPPDATA% in the tests' Wine prefix: Wine sets it
+ * from the prefix, whatever the environment says.
+ */
+export async function wineLocalAppData() {
+  const folder = await wine('cmd', '/c', 'echo', '%LOCALAPPDATA%');
+  return wine('winepath', '-u', folder);
+}
+
+/** Closes the program's window as its close button would (WM_CLOSE). */
+export async function closeProgramWindow() {
+  await wine('taskkill', '/im', programName);
+}

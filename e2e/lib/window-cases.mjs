@@ -1,0 +1,185 @@
+// The console window's cases that hold for every platform's window: the GTK
+// window (driven through WebKitWebDriver) and the Windows window under the
+// WebView2 stand-in (driven through Playwright) both run them. A case sees
+// the page through a small view, `run(fn, ...args)` (fn runs in the page,
+// its awaited value comes back) and `url()`, and the window's own origin.
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import http from 'node:http';
+import { postCommand } from './page-commands.mjs';
+
+/** The page of a WebDriver session as a case's view. */
+export function webDriverView(session) {
+  return {
+    run: (fn, ...args) =>
+      session.executeAsync(
+        `const done = arguments[arguments.length - 1];
+         const args = Array.prototype.slice.call(arguments, 0, -1);
+         Promise.resolve((${fn})(...args)).then(done);`,
+        args,
+      ),
+    url: () => session.url(),
+  };
+}
+
+/** A Playwright page as a case's view. */
+export function playwrightView(page) {
+  return {
+    run: (fn, ...args) => page.evaluate(`(${fn})(...${JSON.stringify(args)})`),
+    url: async () => page.url(),
+  };
+}
+
+/** Posts one command message from the page and gives {ok, value}. */
+export const invoke = (view, cmd, args = {}) => view.run(postCommand, cmd, args);
+
+/** A loopback server that notes every request's path and Origin and accepts WebSockets. */
+export async function startOriginServer() {
+  const seen = [];
+  const server = http.createServer((req, res) => {
+    seen.push({ path: req.url, origin: req.headers.origin, kind: req.method });
+    res.setHeader('Access-Control-Allow-Origin', req.headers.origin || '*');
+    res.setHeader('Access-Control-Allow-Headers', 'content-type');
+    res.end('agent says hi');
+  });
+  const upgraded = new Set();
+  server.on('upgrade', (req, socket) => {
+    upgraded.add(socket);
+    seen.push({ path: req.url, origin: req.headers.origin, kind: 'websocket' });
+    const accept = createHash('sha1')
+      .update(req.headers['sec-websocket-key'] + '258EAFA5-E914-47DA-95CA-C5AB0DC85B11')
+      .digest('base64');
+    socket.write(
+      'HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n' +
+        `Sec-WebSocket-Accept: ${accept}\r\n\r\n`,
+    );
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    port: server.address().port,
+    seen,
+    stop: () =>
+      new Promise((resolve) => {
+        for (const socket of upgraded) socket.destroy();
+        server.closeAllConnections();
+        server.close(resolve);
+      }),
+  };
+}
+
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/**
+ * Posts `messages` (command records) back to back, from the page itself or,
+ * with `frame`, from an iframe of another origin (a sandboxed srcdoc frame),
+ * and gives every reply function call in order, [handle index, ok, value],
+ * after `settleMs` of quiet. Reply functions stay in place, so a second
+ * call of one shows too.
+ */
+function postAndCollect(messages, { frame = false, settleMs = 500 } = {}) {
+  const calls = [];
+  const records = messages.map((m, i) => {
+    const [callback, error] = crypto.getRandomValues(new Uint32Array(2));
+    window['_' + callback] = (value) => calls.push([i, true, value]);
+    window['_' + error] = (value) => calls.push([i, false, value]);
+    return JSON.stringify({ ...m, callback, error });
+  });
+  if (frame) {
+    const post = records.map((r) => `window.chrome.webview.postMessage(${JSON.stringify(r)});`);
+    const iframe = document.createElement('iframe');
+    iframe.sandbox = 'allow-scripts';
+    iframe.srcdoc = `<script>try { ${post.join(' ')} } catch (e) {}</script>`;
+    document.body.appendChild(iframe);
+  } else {
+    for (const r of records) window.chrome.webview.postMessage(r);
+  }
+  return new Promise((resolve) => {
+    let seen = -1;
+    const tick = () => {
+      if (calls.length === seen) return resolve(calls);
+      seen = calls.length;
+      setTimeout(tick, settleMs);
+    };
+    setTimeout(tick, settleMs);
+  });
+}
+
+/**
+ * The shared cases, in the order a window runs them. `context` holds
+ * { origin (the window's own), foreign (a startOriginServer()),
+ * openWindows() (the number of the program's windows or pages, optional) }.
+ */
+export const windowCases = [
+  {
+    name: 'answers an unknown command with its error text',
+    async run(view) {
+      assert.deepEqual(await invoke(view, 'openDirectory'), {
+        ok: false,
+        value: 'command openDirectory not found',
+      });
+    },
+  },
+  {
+    name: 'answers two commands sent back to back once each, in order',
+    async run(view) {
+      const calls = await view.run(postAndCollect, [
+        { cmd: 'open_directory' },
+        { cmd: 'second_unknown' },
+      ]);
+      assert.deepEqual(calls, [
+        [
+          0,
+          false,
+          'invalid args `path` for command `open_directory`: ' +
+            'command open_directory missing required key path',
+        ],
+        [1, false, 'command second_unknown not found'],
+      ]);
+    },
+  },
+  {
+    name: 'refuses a message from a frame of another origin',
+    async run(view) {
+      const fromFrame = await view.run(postAndCollect, [{ cmd: 'framed_unknown' }], {
+        frame: true,
+        settleMs: 1000,
+      });
+      assert.deepEqual(fromFrame, [], 'the frame was answered');
+      // The page itself is still answered.
+      assert.equal((await invoke(view, 'nope')).value, 'command nope not found');
+    },
+  },
+  {
+    name: 'keeps every frame and the page on its own origin',
+    async run(view, { origin, foreign }) {
+      const away = `http://localhost:${foreign.port}`;
+      await view.run((url) => {
+        const frame = document.createElement('iframe');
+        frame.src = url;
+        document.body.appendChild(frame);
+      }, `${away}/frame`);
+      await pause(1000);
+      assert.deepEqual(foreign.seen, [], 'a foreign subframe was loaded');
+      await view.run((url) => {
+        setTimeout(() => (location.href = url), 0);
+      }, `${away}/top`);
+      await pause(1000);
+      assert.ok((await view.url()).startsWith(`${origin}/`), await view.url());
+      assert.deepEqual(foreign.seen, [], 'the main frame left its origin');
+      assert.equal((await invoke(view, 'nope')).value, 'command nope not found');
+    },
+  },
+  {
+    name: 'opens no window for window.open',
+    async run(view, { origin, foreign, openWindows }) {
+      const before = await openWindows?.();
+      await view.run((url) => {
+        window.open(url);
+      }, `http://localhost:${foreign.port}/popup`);
+      await pause(1000);
+      assert.deepEqual(foreign.seen, [], 'the new window loaded its page');
+      if (openWindows) assert.equal(await openWindows(), before);
+      assert.ok((await view.url()).startsWith(`${origin}/`));
+    },
+  },
+];

@@ -1,0 +1,205 @@
+#!/usr/bin/env node
+// The Linux side of a WebView2 stand-in used only by tests, never shipped:
+// a test build of WebView2Loader.dll, loaded by a Windows program under
+// Wine, reaches this driver over loopback TCP (the address in
+// TOVANEL_STANDIN), and the driver shows the program's web view in Debian's
+// Chromium through the DevTools protocol. One TCP connection is one
+// WebView2 environment with one web view.
+//
+// Usage: node --experimental-websocket driver.mjs [--cdp WS_URL] [--record FILE]
+//   Prints "Stand-in driver at 127.0.0.1:PORT" once it listens.
+//   --cdp     show the page in a new tab of the browser at this DevTools
+//             WebSocket address instead of starting a headless Chromium on the
+//             program's profile folder.
+//   --record  append every message the program sends, one JSON line each
+//             (bodies replaced by their length), so a test can read what the
+//             program asked for, e.g. its settings.
+//
+// Additions to the wire (optional fields only):
+//   - `message` events carry `frame` (bool): the sender is a sub-frame's document.
+//   - `navigationStarting`, `newWindow` and `download` events are answered as
+//     the wire says; any request left unanswered when the connection ends is
+//     let go unchanged.
+import { appendFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+import { attachBrowser, launchChromium } from './browser.mjs';
+import { filterSet } from './filters.mjs';
+import { openPageView } from './page-view.mjs';
+import { jsonLines } from './wire.mjs';
+
+const RECORDED_BODY = 'body';
+
+// The op that answers each kind of decision, and the event key it carries.
+const DECISIONS = {
+  request: ['respond', 'continue'],
+  navigation: ['navigationDecision'],
+  window: ['newWindowDecision'],
+  download: ['downloadDecision'],
+};
+// What a decision left open when the connection ends amounts to.
+const UNDECIDED = {
+  request: { op: 'continue' },
+  navigation: { cancel: false },
+  window: { handled: false, cancel: true },
+  download: { cancel: true },
+};
+
+/** Serves one environment on `socket` until it closes. */
+function serveEnvironment(socket, { cdpUrl, record }) {
+  const pending = new Map(); // `${key} ${number}` -> resolve
+  const counters = { request: 0, navigation: 0, window: 0, download: 0 };
+  const filters = filterSet();
+  const settings = {};
+  let browser = null;
+  let view = null;
+  let downloads = null;
+  let ended = false;
+
+  const wire = jsonLines(socket, {
+    onMessage: (m) => handle(m).catch((e) => fail(m, e)),
+    onBadLine: (line) => process.stderr.write(`stand-in driver: not a JSON object: ${line}\n`),
+  });
+  const answer = (id, fields = {}) => wire.write({ id, ...fields });
+  const fail = (m, e) => {
+    if (m.id !== undefined) answer(m.id, { error: e.message });
+    else process.stderr.write(`stand-in driver: ${m.op}: ${e.message}\n`);
+  };
+
+  const events = {
+    emit: (event) => wire.write(event),
+    ask(key, event) {
+      const number = ++counters[key];
+      const value = key === 'request' ? String(number) : number;
+      return new Promise((resolve) => {
+        if (ended) return resolve(UNDECIDED[key]);
+        pending.set(`${key} ${value}`, resolve);
+        wire.write({ ...event, [key]: value });
+      });
+    },
+  };
+
+  function decide(key, m) {
+    const slot = `${key} ${m[key]}`;
+    const resolve = pending.get(slot);
+    if (!resolve) throw new Error(`no open ${key} ${m[key]}`);
+    pending.delete(slot);
+    resolve(m);
+  }
+
+  async function handle(m) {
+    if (record) appendFileSync(record, `${JSON.stringify(recorded(m))}\n`);
+    for (const [key, ops] of Object.entries(DECISIONS)) {
+      if (ops.includes(m.op)) return decide(key, m);
+    }
+    switch (m.op) {
+      case 'hello':
+        if (browser) throw new Error('hello was already said');
+        browser = cdpUrl
+          ? await attachBrowser(cdpUrl)
+          : await launchChromium(requiredText(m, 'profile'), m.args ?? '');
+        browser.exited.then(() => {
+          if (ended) return;
+          wire.write({ event: 'browserExited' });
+          socket.end();
+        });
+        return answer(m.id, { version: browser.version });
+      case 'createView':
+        if (!browser) throw new Error('createView before hello');
+        if (view) throw new Error('this environment already has its web view');
+        downloads = mkdtempSync(path.join(tmpdir(), 'tovanel-standin-downloads-'));
+        view = await openPageView(browser.cdp, {
+          events,
+          filters,
+          downloadPath: downloads,
+          // Dialogs show only in a browser someone can see.
+          dialogs: () => settings.scriptDialogs !== false && Boolean(cdpUrl),
+        });
+        return answer(m.id);
+      case 'settings':
+        for (const [key, value] of Object.entries(m)) {
+          if (typeof value === 'boolean') settings[key] = value;
+        }
+        return undefined;
+      case 'addFilter':
+        filters.add(requiredText(m, 'uri'), requiredContext(m));
+        return answer(m.id);
+      case 'removeFilter':
+        filters.remove(requiredText(m, 'uri'), requiredContext(m));
+        return answer(m.id);
+      case 'navigate':
+        await requireView().navigate(requiredText(m, 'uri'));
+        return answer(m.id);
+      case 'execute':
+        return answer(m.id, { result: await requireView().execute(requiredText(m, 'script')) });
+      case 'permissionDecision':
+        return undefined; // no permission is ever asked: headless Chromium denies them all
+      case 'bounds':
+        return view?.bounds(m);
+      case 'close':
+        await end();
+        return answer(m.id);
+      default:
+        throw new Error(`unknown op ${JSON.stringify(m.op)}`);
+    }
+  }
+
+  function requireView() {
+    if (!view) throw new Error('no web view yet');
+    return view;
+  }
+
+  async function end() {
+    if (ended) return;
+    ended = true;
+    for (const [slot, resolve] of pending) resolve(UNDECIDED[slot.split(' ')[0]]);
+    pending.clear();
+    await view?.close();
+    await browser?.close();
+    if (downloads) rmSync(downloads, { recursive: true, force: true });
+  }
+
+  socket.on('error', () => {});
+  socket.on('close', () => end().catch(() => {}));
+  return { end };
+}
+
+function requiredText(m, key) {
+  if (typeof m[key] !== 'string') throw new Error(`${m.op}: ${key} must be text`);
+  return m[key];
+}
+
+function requiredContext(m) {
+  if (!Number.isInteger(m.context) || m.context < 0) {
+    throw new Error(`${m.op}: context must be a resource context number`);
+  }
+  return m.context;
+}
+
+/** A message as the record keeps it: bodies only by their length. */
+function recorded(m) {
+  if (typeof m[RECORDED_BODY] !== 'string') return m;
+  return { ...m, [RECORDED_BODY]: `${Buffer.from(m[RECORDED_BODY], 'base64').length} bytes` };
+}
+
+const { values } = parseArgs({
+  options: { cdp: { type: 'string' }, record: { type: 'string' }, port: { type: 'string' } },
+});
+const environments = new Set();
+const server = createServer((socket) => {
+  const environment = serveEnvironment(socket, { cdpUrl: values.cdp, record: values.record });
+  environments.add(environment);
+  socket.on('close', () => environments.delete(environment));
+});
+server.listen(Number(values.port ?? 0), '127.0.0.1', () => {
+  process.stdout.write(`Stand-in driver at 127.0.0.1:${server.address().port}\n`);
+});
+for (const signal of ['SIGTERM', 'SIGINT']) {
+  process.on(signal, async () => {
+    server.close();
+    await Promise.all([...environments].map((e) => e.end().catch(() => {})));
+    process.exit(0);
+  });
+}

@@ -1,0 +1,310 @@
+// One web view's page in Chromium, as WebView2 would show it to the program:
+// every request passes the Fetch domain before it leaves, document requests
+// first raise a navigation the program may cancel, filtered requests wait
+// for the program's answer, postMessage calls become messages with the
+// sending document's URL, window.open and downloads wait for a decision,
+// and a crash of the page's process is reported.
+import { BINDING, PAGE_SHIM } from './page-shim.mjs';
+import { resourceContext } from './filters.mjs';
+
+const PROCESS_FAILED_RENDER_EXITED = 1;
+const POPUP_URL_WAIT_MS = 1000;
+
+/**
+ * Opens a page target showing about:blank in the browser behind `cdp`.
+ * `events.emit(event)` sends an event needing no decision;
+ * `events.ask(key, event)` sends one and resolves with the program's
+ * decision (its `key` field is filled in). `filters` says which requests the
+ * program sees; `dialogs()` whether script dialogs are left to the browser.
+ * Gives the view's operations.
+ */
+export async function openPageView(cdp, { events, filters, dialogs, downloadPath }) {
+  const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank' });
+  const { sessionId: top } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
+  const sessions = new Set([top]);
+  const contexts = new Map(); // `${session} ${context id}` -> frame id
+  const frames = new Map(); // frame id -> document URL
+  const documentsSeen = new Set(); // network ids of document requests
+  const windowOpens = []; // URLs from Page.windowOpen, oldest first
+  const windowOpenWaiters = [];
+  let topStatus = 0;
+  let closed = false;
+
+  const on = (method, listener) =>
+    cdp.on(method, (params, session) => {
+      if (!closed && sessions.has(session)) listener(params, session);
+    });
+
+  async function prepare(session) {
+    const send = (method, params) => cdp.send(method, params, session);
+    await Promise.all([
+      send('Page.enable'),
+      send('Runtime.enable'),
+      send('Network.enable'),
+      send('Runtime.addBinding', { name: BINDING }),
+      send('Page.addScriptToEvaluateOnNewDocument', { source: PAGE_SHIM, runImmediately: true }),
+      send('Fetch.enable', { patterns: [{ urlPattern: '*', requestStage: 'Request' }] }),
+      // Every request the page makes is to be seen, so none comes from the cache.
+      send('Network.setCacheDisabled', { cacheDisabled: true }),
+      send('Target.setAutoAttach', {
+        autoAttach: true,
+        waitForDebuggerOnStart: true,
+        flatten: true,
+      }),
+    ]);
+  }
+
+  on('Runtime.executionContextCreated', ({ context }, session) => {
+    if (context.auxData?.frameId) contexts.set(`${session} ${context.id}`, context.auxData.frameId);
+  });
+  on('Runtime.executionContextDestroyed', ({ executionContextId }, session) =>
+    contexts.delete(`${session} ${executionContextId}`),
+  );
+  on('Page.frameNavigated', ({ frame }) =>
+    frames.set(frame.id, frame.url + (frame.urlFragment ?? '')),
+  );
+  on('Page.navigatedWithinDocument', ({ frameId, url }) => frames.set(frameId, url));
+  on('Page.frameDetached', ({ frameId, reason }) => {
+    if (reason !== 'swap') frames.delete(frameId);
+  });
+
+  on('Runtime.bindingCalled', ({ name, payload, executionContextId }, session) => {
+    if (name !== BINDING) return;
+    const frameId = contexts.get(`${session} ${executionContextId}`);
+    const source = frames.get(frameId) ?? '';
+    let value;
+    try {
+      value = JSON.parse(payload);
+    } catch {
+      return; // not from the page's own postMessage
+    }
+    events.emit({
+      event: 'message',
+      source,
+      json: payload,
+      ...(typeof value === 'string' ? { text: value } : {}),
+      frame: frameId !== targetId,
+    });
+  });
+
+  on('Fetch.requestPaused', (p, session) => {
+    requestPaused(p, session).catch(() => {}); // the request or the page is gone
+  });
+
+  async function requestPaused(p, session) {
+    const send = (method, params) => cdp.send(method, params, session);
+    const uri = p.request.url + (p.request.urlFragment ?? '');
+    if (p.resourceType === 'Document') {
+      const redirect = documentsSeen.has(p.networkId);
+      if (p.networkId) documentsSeen.add(p.networkId);
+      const frame = p.frameId !== targetId;
+      const { cancel } = await events.ask('navigation', {
+        event: 'navigationStarting',
+        uri,
+        frame,
+        userInitiated: false,
+        redirect,
+      });
+      if (cancel) {
+        await send('Fetch.failRequest', { requestId: p.requestId, errorReason: 'Aborted' });
+        if (!frame) events.emit({ event: 'navigationCompleted', success: false, status: 0 });
+        return;
+      }
+    }
+    const context = resourceContext(p.resourceType);
+    if (!filters.matches(uri, context)) {
+      await send('Fetch.continueRequest', { requestId: p.requestId });
+      return;
+    }
+    const answer = await events.ask('request', {
+      event: 'request',
+      uri,
+      method: p.request.method,
+      headers: p.request.headers,
+      context,
+      ...requestBody(p.request),
+    });
+    if (answer.op === 'respond') {
+      if (p.resourceType === 'Document' && p.frameId === targetId) topStatus = answer.status;
+      await send('Fetch.fulfillRequest', {
+        requestId: p.requestId,
+        responseCode: answer.status,
+        ...(answer.reason ? { responsePhrase: answer.reason } : {}),
+        responseHeaders: headerList(answer.headers),
+        body: answer.body ?? '',
+      });
+    } else {
+      if (p.resourceType === 'Document' && p.frameId === targetId) topStatus = 200;
+      await send('Fetch.continueRequest', { requestId: p.requestId });
+    }
+  }
+
+  on('Page.loadEventFired', (_p, session) => {
+    if (session === top)
+      events.emit({ event: 'navigationCompleted', success: true, status: topStatus });
+  });
+
+  on('Page.javascriptDialogOpening', (_p, session) => {
+    if (!dialogs())
+      cdp.send('Page.handleJavaScriptDialog', { accept: false }, session).catch(() => {});
+  });
+
+  on('Inspector.targetCrashed', (_p, session) => {
+    if (session === top)
+      events.emit({ event: 'processFailed', kind: PROCESS_FAILED_RENDER_EXITED });
+  });
+
+  on('Page.windowOpen', ({ url }) => {
+    const waiter = windowOpenWaiters.shift();
+    if (waiter) waiter(url);
+    else windowOpens.push(url);
+  });
+
+  // Frames of other sites run in targets of their own: each is prepared like
+  // the page before it may run; other workers just run.
+  on('Target.attachedToTarget', ({ sessionId, targetInfo, waitingForDebugger }) => {
+    const run = () =>
+      waitingForDebugger && cdp.send('Runtime.runIfWaitingForDebugger', {}, sessionId);
+    if (targetInfo.type !== 'iframe') {
+      Promise.resolve(run()).catch(() => {});
+      return;
+    }
+    sessions.add(sessionId);
+    prepare(sessionId)
+      .then(run)
+      .catch(() => {});
+  });
+
+  // New windows: every new page of the browser starts paused; those the
+  // page opened wait for the program's decision, the rest run at once.
+  cdp.on('Target.attachedToTarget', ({ sessionId, targetInfo, waitingForDebugger }, parent) => {
+    if (parent || closed || sessionId === top) return;
+    const release = async () => {
+      if (waitingForDebugger) await cdp.send('Runtime.runIfWaitingForDebugger', {}, sessionId);
+      await cdp.send('Target.detachFromTarget', { sessionId });
+    };
+    if (targetInfo.type !== 'page' || targetInfo.openerId !== targetId) {
+      release().catch(() => {});
+      return;
+    }
+    newWindow(targetInfo, release).catch(() => {});
+  });
+
+  async function newWindow(targetInfo, release) {
+    const uri = await popupUrl(targetInfo);
+    const { handled, cancel } = await events.ask('window', {
+      event: 'newWindow',
+      uri,
+      userInitiated: false,
+    });
+    if (handled || cancel) await cdp.send('Target.closeTarget', { targetId: targetInfo.targetId });
+    else await release();
+  }
+
+  function popupUrl(targetInfo) {
+    if (windowOpens.length) return Promise.resolve(windowOpens.shift());
+    return new Promise((resolve) => {
+      const waiter = (url) => {
+        clearTimeout(timer);
+        resolve(url);
+      };
+      const timer = setTimeout(() => {
+        windowOpenWaiters.splice(windowOpenWaiters.indexOf(waiter), 1);
+        resolve(targetInfo.url);
+      }, POPUP_URL_WAIT_MS);
+      windowOpenWaiters.push(waiter);
+    });
+  }
+
+  cdp.on('Browser.downloadWillBegin', ({ frameId, guid, url }) => {
+    if (closed || !frames.has(frameId)) return;
+    events
+      .ask('download', { event: 'download', uri: url })
+      .then(({ cancel }) => cancel && cdp.send('Browser.cancelDownload', { guid }))
+      .catch(() => {});
+  });
+
+  await prepare(top);
+  // A page served by the program has no network address of its own, so
+  // Chromium would hold its requests to loopback (the Agent) for a
+  // local-network permission no one can give here. The stand-in grants it,
+  // so that the page reaches the Agent as the program's page does.
+  for (const name of ['localNetworkAccess', 'localNetwork', 'loopbackNetwork']) {
+    await cdp.send('Browser.grantPermissions', { permissions: [name] }).catch(() => {});
+  }
+  await cdp.send('Inspector.enable', {}, top);
+  await cdp.send('Browser.setDownloadBehavior', {
+    behavior: 'allowAndName',
+    downloadPath,
+    eventsEnabled: true,
+  });
+  await cdp.send('Target.setAutoAttach', {
+    autoAttach: true,
+    waitForDebuggerOnStart: true,
+    flatten: true,
+  });
+  frames.set(targetId, 'about:blank');
+
+  const send = (method, params) => cdp.send(method, params, top);
+  return {
+    targetId,
+    /** Hands `uri` to the engine; resolves once handed over (not loaded). */
+    async navigate(uri) {
+      const url = new URL(uri); // throws on a URI that is none
+      if (!/^https?:$/.test(url.protocol)) {
+        // No network request: the navigation is raised here instead.
+        const { cancel } = await events.ask('navigation', {
+          event: 'navigationStarting',
+          uri,
+          frame: false,
+          userInitiated: false,
+          redirect: false,
+        });
+        if (cancel) return;
+      }
+      send('Page.navigate', { url: uri }).catch(() => {});
+    },
+    /** The JSON text of the script's completion value; "null" when it has none or throws. */
+    async execute(script) {
+      const { result, exceptionDetails } = await send('Runtime.evaluate', {
+        expression: script,
+        returnByValue: true,
+      });
+      if (exceptionDetails || !('value' in result)) return 'null';
+      return JSON.stringify(result.value) ?? 'null';
+    },
+    async bounds({ width, height }) {
+      if (width > 0 && height > 0) {
+        await send('Emulation.setDeviceMetricsOverride', {
+          width: Math.round(width),
+          height: Math.round(height),
+          deviceScaleFactor: 0,
+          mobile: false,
+        });
+      }
+    },
+    async close() {
+      closed = true;
+      await cdp.send('Target.closeTarget', { targetId }).catch(() => {});
+    },
+  };
+}
+
+function requestBody(request) {
+  if (request.postDataEntries?.length) {
+    const parts = request.postDataEntries.map((e) => Buffer.from(e.bytes ?? '', 'base64'));
+    return { body: Buffer.concat(parts).toString('base64') };
+  }
+  if (request.postData !== undefined)
+    return { body: Buffer.from(request.postData).toString('base64') };
+  return {};
+}
+
+/** "Name: value\r\n..." as the DevTools protocol's header list. */
+export function headerList(text = '') {
+  return text
+    .split(/\r?\n/)
+    .map((line) => line.match(/^([^:]+):\s?(.*)$/))
+    .filter(Boolean)
+    .map(([, name, value]) => ({ name: name.trim(), value }));
+}

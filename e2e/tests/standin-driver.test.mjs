@@ -1,0 +1,310 @@
+// The stand-in driver on its own: a small client plays the test
+// WebView2Loader.dll's side of the wire, and a second DevTools client looks
+// at the browser the page is shown in.
+import assert from 'node:assert/strict';
+import http from 'node:http';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { connect } from 'node:net';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { chromium as playwright } from 'playwright-core';
+import { jsonLines } from '../standin/wire.mjs';
+import { startDebuggableChromium, startStandinDriver } from '../lib/standin.mjs';
+
+const CONTEXT_ALL = 0;
+const ORIGIN = 'http://tovanel.localhost';
+
+/**
+ * A client speaking the loader's side: call(op, fields) resolves with the
+ * answer, send(op, fields) sends without one, next(event, match?) waits for
+ * an event, and `serve` answers filtered requests from a table of pages.
+ */
+async function fakeLoader(address, pages = {}) {
+  const [host, port] = address.split(':');
+  const socket = connect(Number(port), host);
+  await new Promise((resolve, reject) => socket.once('connect', resolve).once('error', reject));
+  let nextId = 1;
+  const answers = new Map();
+  const seen = [];
+  const waiters = [];
+  const client = {
+    seen,
+    /** How navigations are decided: (uri) => cancel. */
+    cancelNavigation: () => false,
+    call(op, fields = {}) {
+      const id = nextId++;
+      wire.write({ id, op, ...fields });
+      return new Promise((resolve) => answers.set(id, resolve));
+    },
+    send: (op, fields = {}) => wire.write({ op, ...fields }),
+    next(event, match = () => true, timeoutMs = 10000) {
+      const found = seen.find((e) => e.event === event && match(e) && !e.taken);
+      if (found) return Promise.resolve(Object.assign(found, { taken: true }));
+      return new Promise((resolve, reject) => {
+        const timer = setTimeout(
+          () => reject(new Error(`no ${event} event within ${timeoutMs} ms`)),
+          timeoutMs,
+        );
+        waiters.push({
+          test: (e) => e.event === event && match(e),
+          resolve: (e) => {
+            clearTimeout(timer);
+            resolve(Object.assign(e, { taken: true }));
+          },
+        });
+      });
+    },
+    close: () => socket.destroy(),
+  };
+  const wire = jsonLines(socket, {
+    onBadLine: (line) => assert.fail(`the driver sent ${line}`),
+    onMessage(m) {
+      if (m.id !== undefined) {
+        answers.get(m.id)?.(m);
+        answers.delete(m.id);
+        return;
+      }
+      seen.push(m);
+      if (m.event === 'navigationStarting') {
+        client.send('navigationDecision', {
+          navigation: m.navigation,
+          cancel: client.cancelNavigation(m.uri),
+        });
+      } else if (m.event === 'request') {
+        const body = pages[new URL(m.uri).pathname];
+        if (body === undefined) client.send('continue', { request: m.request });
+        else {
+          client.send('respond', {
+            request: m.request,
+            status: 200,
+            reason: 'OK',
+            headers: 'Content-Type: text/html; charset=utf-8\r\n',
+            body: Buffer.from(body).toString('base64'),
+          });
+        }
+      }
+      const i = waiters.findIndex((w) => w.test(m));
+      if (i >= 0) waiters.splice(i, 1)[0].resolve(m);
+    },
+  });
+  return client;
+}
+
+/** Says hello, opens the view and adds the filters; gives the client. */
+async function openView(address, { profile = '/nonexistent', pages, filters = [`${ORIGIN}/*`] }) {
+  const client = await fakeLoader(address, pages);
+  const hello = await client.call('hello', { profile, windowsProfile: 'C:\\p', args: '' });
+  assert.match(hello.version ?? '', /^\d+\.\d+\.\d+\.\d+$/, JSON.stringify(hello));
+  assert.equal((await client.call('createView', { parentVisible: true })).error, undefined);
+  for (const uri of filters) {
+    assert.equal((await client.call('addFilter', { uri, context: CONTEXT_ALL })).error, undefined);
+  }
+  return client;
+}
+
+const evaluate = async (client, script) => (await client.call('execute', { script })).result;
+
+/** Waits until the page's script gives `expected` (JSON text). */
+async function pageShows(client, script, expected) {
+  const end = Date.now() + 10000;
+  let last;
+  while (Date.now() < end) {
+    last = await evaluate(client, script);
+    if (last === expected) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.equal(last, expected, script);
+}
+
+describe('the stand-in driver in a browser it is lent', () => {
+  let chromium;
+  let driver;
+  let observerBrowser;
+  let observer;
+  let client;
+  let server;
+  const serverHits = [];
+
+  before(async () => {
+    chromium = await startDebuggableChromium();
+    driver = await startStandinDriver(['--cdp', chromium.url]);
+    observerBrowser = await playwright.connectOverCDP(chromium.url);
+    observer = await observerBrowser.newBrowserCDPSession();
+    server = http.createServer((req, res) => {
+      serverHits.push(req.url);
+      res.setHeader('Access-Control-Allow-Origin', '*');
+      res.end('from the network');
+    });
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    const framePage = `<script>chrome.webview.postMessage('from the frame')</script>`;
+    client = await openView(driver.address, {
+      filters: [`${ORIGIN}/*`, 'http://other.localhost/*'],
+      pages: {
+        '/index.html': `<title>Start</title><script>chrome.webview.postMessage('hello')</script>`,
+        '/frame.html': framePage,
+      },
+    });
+  });
+
+  after(async () => {
+    client?.close();
+    await observerBrowser?.close();
+    await driver?.stop();
+    await chromium?.stop();
+    server?.close();
+  });
+
+  test('a navigation is raised before it leaves, served by the answer, and the page posts with its URL', async () => {
+    assert.equal((await client.call('navigate', { uri: `${ORIGIN}/index.html` })).error, undefined);
+    const started = await client.next('navigationStarting');
+    assert.deepEqual(
+      { uri: started.uri, frame: started.frame, redirect: started.redirect },
+      { uri: `${ORIGIN}/index.html`, frame: false, redirect: false },
+    );
+    const request = await client.next('request');
+    assert.equal(request.context, 1, 'a document request');
+    assert.ok(
+      client.seen.indexOf(started) < client.seen.indexOf(request),
+      'the navigation came after its request',
+    );
+    const message = await client.next('message');
+    assert.deepEqual(
+      { source: message.source, text: message.text, json: message.json, frame: message.frame },
+      { source: `${ORIGIN}/index.html`, text: 'hello', json: '"hello"', frame: false },
+    );
+    await pageShows(client, 'document.title', '"Start"');
+  });
+
+  test('execute gives the JSON of the completion value, and "null" for none or a throw', async () => {
+    const cases = [
+      ['({ a: [1, "two"], b: null })', '{"a":[1,"two"],"b":null}'],
+      ['"text"', '"text"'],
+      ['undefined', 'null'],
+      ['var unused = 1;', 'null'],
+      ['throw new Error("no")', 'null'],
+      ['NaN', 'null'],
+    ];
+    for (const [script, json] of cases) assert.equal(await evaluate(client, script), json, script);
+  });
+
+  test("a message from a frame of another site carries that frame's URL", async () => {
+    await evaluate(
+      client,
+      `document.body.append(Object.assign(document.createElement('iframe'),
+         { src: 'http://other.localhost/frame.html' }))`,
+    );
+    const message = await client.next('message', (m) => m.text === 'from the frame');
+    assert.equal(message.source, 'http://other.localhost/frame.html');
+    assert.equal(message.frame, true);
+    const started = client.seen.find(
+      (e) => e.event === 'navigationStarting' && e.uri === 'http://other.localhost/frame.html',
+    );
+    assert.equal(started?.frame, true);
+  });
+
+  test('a request outside the filters goes to the network unseen', async () => {
+    const before = client.seen.filter((e) => e.event === 'request').length;
+    const url = `http://127.0.0.1:${server.address().port}/data`;
+    await client.call('execute', {
+      script: `fetch(${JSON.stringify(url)}).then((r) => r.text(), (e) => String(e)).then((t) => chrome.webview.postMessage(t))`,
+    });
+    assert.equal(
+      (await client.next('message', (m) => m.text === 'from the network')).text,
+      'from the network',
+    );
+    assert.equal(client.seen.filter((e) => e.event === 'request').length, before);
+    assert.ok(serverHits.includes('/data'));
+  });
+
+  test('a cancelled navigation leaves the page where it was', async () => {
+    client.cancelNavigation = (uri) => uri.startsWith('http://elsewhere.localhost');
+    try {
+      await evaluate(client, `location.href = 'http://elsewhere.localhost/away'`);
+      const started = await client.next(
+        'navigationStarting',
+        (e) => e.uri === 'http://elsewhere.localhost/away',
+      );
+      assert.equal(started.frame, false);
+      await new Promise((r) => setTimeout(r, 500));
+      assert.equal(await evaluate(client, 'location.href'), `"${ORIGIN}/index.html"`);
+    } finally {
+      client.cancelNavigation = () => false;
+    }
+  });
+
+  test('window.open waits for the decision; a handled one opens nothing', async () => {
+    const pagesBefore = await pageTargets(observer);
+    await evaluate(client, `window.open('http://popup.localhost/p'); 0`);
+    const asked = await client.next('newWindow');
+    assert.equal(asked.uri, 'http://popup.localhost/p');
+    client.send('newWindowDecision', { window: asked.window, handled: true, cancel: false });
+    const end = Date.now() + 5000;
+    while ((await pageTargets(observer)).length > pagesBefore.length && Date.now() < end) {
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.equal((await pageTargets(observer)).length, pagesBefore.length);
+    assert.ok(!serverHits.some((u) => u === '/p'));
+  });
+
+  test('bad requests get an error answer, and the connection lives on', async () => {
+    const cases = [
+      ['frobnicate', {}, /unknown op "frobnicate"/],
+      ['addFilter', { uri: 5, context: 0 }, /uri must be text/],
+      ['addFilter', { uri: 'x', context: 'all' }, /context must be/],
+      ['navigate', { uri: 'not a uri' }, /Invalid URL/],
+      ['createView', {}, /already has its web view/],
+      ['hello', { profile: '/p' }, /already said/],
+    ];
+    for (const [op, fields, error] of cases) {
+      assert.match((await client.call(op, fields)).error ?? '', error, op);
+    }
+    assert.equal(await evaluate(client, '1 + 1'), '2');
+  });
+
+  test("a crash of the page's process is reported as a render-process failure", async () => {
+    const page = observerBrowser
+      .contexts()
+      .flatMap((c) => c.pages())
+      .find((p) => p.url() === `${ORIGIN}/index.html`);
+    const session = await page.context().newCDPSession(page);
+    session.send('Page.crash').catch(() => {});
+    assert.equal((await client.next('processFailed')).kind, 1);
+  });
+
+  test('close closes the page and leaves the lent browser running', async () => {
+    const before = await pageTargets(observer);
+    assert.equal((await client.call('close')).error, undefined);
+    assert.equal((await pageTargets(observer)).length, before.length - 1);
+    assert.ok((await observer.send('Browser.getVersion')).product);
+  });
+});
+
+async function pageTargets(cdp, match = () => true) {
+  const { targetInfos } = await cdp.send('Target.getTargets');
+  return targetInfos.filter((t) => t.type === 'page' && match(t));
+}
+
+describe('the stand-in driver with a browser of its own', () => {
+  test('uses the given profile, so local storage outlives a restart', async () => {
+    const profile = mkdtempSync(path.join(tmpdir(), 'tovanel-standin-profile-'));
+    const driver = await startStandinDriver();
+    try {
+      const pages = { '/index.html': '<title>Kept</title>' };
+      for (const [script, expected] of [
+        ['localStorage.setItem("kept", "yes"); localStorage.getItem("kept")', '"yes"'],
+        ['localStorage.getItem("kept")', '"yes"'],
+      ]) {
+        const client = await openView(driver.address, { profile, pages });
+        await client.call('navigate', { uri: `${ORIGIN}/index.html` });
+        await pageShows(client, 'document.title', '"Kept"');
+        assert.equal(await evaluate(client, script), expected);
+        await client.call('close');
+        client.close();
+      }
+    } finally {
+      await driver.stop();
+      rmSync(profile, { recursive: true, force: true });
+    }
+  });
+});
