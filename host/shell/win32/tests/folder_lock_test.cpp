@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cwctype>
 #include <chrono>
+#include <cwctype>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ TEST(FolderLockWindows, ASecondHolderWaitsForTheFirst) {
       for (wchar_t& c : other) {
         c = static_cast<wchar_t>(::towupper(c));
       }
-      const FolderLock lock(std::filesystem::path(other));
+      const FolderLock lock{std::filesystem::path(other)};
       second_holds = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
