@@ -55,6 +55,7 @@ function serveEnvironment(socket, { cdpUrl, record }) {
   const settings = {};
   let browser = null;
   let view = null;
+  let bounds = null; // the latest, for a view made after it came
   let downloads = null;
   let ended = false;
 
@@ -117,6 +118,7 @@ function serveEnvironment(socket, { cdpUrl, record }) {
           // Dialogs show only in a browser someone can see.
           dialogs: () => settings.scriptDialogs !== false && Boolean(cdpUrl),
         });
+        if (bounds) await view.bounds(bounds);
         return answer(m.id);
       case 'settings':
         for (const [key, value] of Object.entries(m)) {
@@ -137,6 +139,7 @@ function serveEnvironment(socket, { cdpUrl, record }) {
       case 'permissionDecision':
         return undefined; // no permission is ever asked: headless Chromium denies them all
       case 'bounds':
+        bounds = m;
         return view?.bounds(m);
       case 'close':
         await end();

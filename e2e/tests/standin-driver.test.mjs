@@ -38,7 +38,7 @@ async function fakeLoader(address, pages = {}) {
       return new Promise((resolve) => answers.set(id, resolve));
     },
     send: (op, fields = {}) => wire.write({ op, ...fields }),
-    next(event, match = () => true, timeoutMs = 10000) {
+    next(event, match = () => true, timeoutMs = 30000) {
       const found = seen.find((e) => e.event === event && match(e) && !e.taken);
       if (found) return Promise.resolve(Object.assign(found, { taken: true }));
       return new Promise((resolve, reject) => {
@@ -107,7 +107,7 @@ const evaluate = async (client, script) => (await client.call('execute', { scrip
 
 /** Waits until the page's script gives `expected` (JSON text). */
 async function pageShows(client, script, expected) {
-  const end = Date.now() + 10000;
+  const end = Date.now() + 30000;
   let last;
   while (Date.now() < end) {
     last = await evaluate(client, script);

@@ -1,7 +1,8 @@
 // Test-only WebView2 stand-in (never shipped): the connection to the driver.
 // winsock2.h must come before windows.h.
-#include "host/shell/win32/standin/driver_link.hpp"
 #include <winsock2.h>
+
+#include "host/shell/win32/standin/driver_link.hpp"
 
 #include <ws2tcpip.h>
 
