@@ -268,11 +268,9 @@ describe('the Windows window closed during start-up', { skip: earlyCloseSkip }, 
   });
 });
 
-// Wine's LogPixels setting stands for the display's scale. Not yet seen to
-// pass here; it runs when TOVANEL_STANDIN_DPI=1 is set.
-const dpiSkip = skip || (process.env.TOVANEL_STANDIN_DPI === '1' ? false : 'not verified yet');
-
-describe('the Windows window at the display DPI', { skip: dpiSkip }, () => {
+// Wine's LogPixels setting stands for the display's scale; the prefix is
+// set back to its default afterwards.
+describe('the Windows window at the display DPI', { skip }, () => {
   const desktop = 'HKCU\\Control Panel\\Desktop';
   let exe;
   let dataFolder;
