@@ -1,17 +1,17 @@
-// tovanel-agent: the console's desktop window. It reads no command line and no
-// configuration file; every setting is built in.
+// tovanel-agent: the console's window program. It reads no command line and
+// no configuration file; every setting is built in. A failure to run (no
+// display, no web view runtime, no window) ends the process with one line on
+// the standard error stream and no dialog.
 #include <iostream>
 #include <memory>
-
-#include <gtk/gtk.h>
 
 #include "host/app/console_facilities.hpp"
 #include "host/app/console_resources.hpp"
 #include "host/app/fail_running.hpp"
 #include "host/app/window_options.hpp"
+#include "host/app/window_platform.hpp"
 #include "host/commands/command_channel.hpp"
-#include "host/shell/folder_opener.hpp"
-#include "host/shell/launcher.hpp"
+#include "host/common/utf8_path.hpp"
 #include "host/shell/main_thread.hpp"
 #include "host/shell/main_window.hpp"
 #include "host/shell/profile_folder.hpp"
@@ -26,19 +26,20 @@ int main() {
   auto options = app::window_options(config.value());
   // Before the web view opens its profile: an earlier version's moves in.
   const config::DataFolders& folders = config.value().data_folders;
-  auto profile = shell::settle_profile(folders.app_local_data, folders.web_view_data,
-                                       config::kWebViewProfileEntries);
+  auto profile =
+      shell::settle_profile(utf8_path(folders.app_local_data), utf8_path(folders.web_view_data),
+                            config::kWebViewProfileEntries);
   if (!profile.diagnostic.empty()) {
     std::cerr << profile.diagnostic << std::endl;
   }
-  options.data_dir = profile.folder.string();
+  options.data_dir = path_utf8(profile.folder);
 #ifdef TOVANEL_AUTOMATION
   options.automation = true;
 #endif
 
-  // GTK is given no arguments: the program reads no command line.
-  if (!gtk_init_check(nullptr, nullptr)) {
-    return app::fail_running("cannot open a display: GTK failed to initialise");
+  auto platform = app::window_platform();
+  if (!platform) {
+    return app::fail_running(platform.error());
   }
 
   // The window starts loading at once; page messages arrive only once the
@@ -53,9 +54,9 @@ int main() {
     return app::fail_running(opened.error());
   }
   window = opened.value().get();
-  auto facilities = app::console_facilities(config.value(), *window, shell::launch_detached);
+  auto facilities = app::console_facilities(config.value(), *window, platform.value().open_link);
   channel = std::make_unique<commands::CommandChannel>(*facilities, shell::post_to_main,
-                                                       shell::desktop_folder_shell());
+                                                       platform.value().folder_shell);
 
   auto ran = window->run();
   if (!ran) {

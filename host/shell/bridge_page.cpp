@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/shell/page_policy.hpp"
+
 namespace tovanel::shell {
 
 std::string bridge_shim_script(std::string_view token) {
@@ -32,8 +34,7 @@ std::string bridge_shim_script(std::string_view token) {
       });
     });
   }
-  window.chrome = window.chrome || {};
-  window.chrome.webview = Object.freeze({ postMessage: postMessage });
+  @WEBVIEW@
   var events = new EventSource("@EVENTS@?tab=" + tab + "&token=" + token);
   events.onmessage = function (event) { (0, eval)(event.data); };
 })();)js";
@@ -45,6 +46,7 @@ std::string bridge_shim_script(std::string_view token) {
   put("@COMMAND@", kBridgeCommandPath);
   put("@HEADER@", kBridgeTokenHeader);
   put("@EVENTS@", kBridgeEventsPath);
+  put("@WEBVIEW@", webview_post_message_script("postMessage"));
   return script;
 }
 

@@ -5,8 +5,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "host/common/printable.hpp"
 #include "host/shell/glib_owner.hpp"
+#include "host/shell/page_policy.hpp"
 #include "host/shell/private_origin.hpp"
 #include "host/shell/webkit_version.hpp"
 #include "host/shell/window_state.hpp"
@@ -17,19 +17,12 @@ namespace {
 constexpr const char* kMessageHandler = "tovanel";
 
 // Gives the page the same script-to-host call it has in every shell.
-constexpr const char* kPageShim = R"js((function () {
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  if (!handlers || !handlers.tovanel) return;
-  var channel = handlers.tovanel;
-  window.chrome = window.chrome || {};
-  window.chrome.webview = Object.freeze({
-    postMessage: function (message) { channel.postMessage(String(message)); }
-  });
-})();)js";
-
-bool is_inherited_document(std::string_view url) {
-  // These take the origin of the page that made them, which can only be ours.
-  return url == "about:blank" || url == "about:srcdoc";
+std::string page_shim() {
+  return "(function () {\n"
+         "  var handlers = window.webkit && window.webkit.messageHandlers;\n"
+         "  if (!handlers || !handlers.tovanel) return;\n"
+         "  var channel = handlers.tovanel;\n  " +
+         webview_post_message_script("function (text) { channel.postMessage(text); }") + "\n})();";
 }
 
 } // namespace
@@ -40,8 +33,8 @@ struct MainWindow::Impl {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   ObjectRef<WebKitWebContext> context;
-  // Set once a document of the private origin has committed in the main frame.
-  bool console_committed = false;
+  // The address of the document last committed in the main frame.
+  std::string committed_url;
   bool closed = false;
   std::string failure; // why the event loop had to stop
 
@@ -84,14 +77,10 @@ void MainWindow::Impl::serve(WebKitURISchemeRequest* request, gpointer data) {
 void MainWindow::Impl::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                   gpointer data) {
   auto* self = static_cast<Impl*>(data);
-  if (!self->console_committed) {
-    std::cerr << "Command message dropped: the window is not showing the console's own page"
-              << std::endl;
-    return;
-  }
   JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!jsc_value_is_string(value)) {
-    std::cerr << "Command message dropped: it is not text" << std::endl;
+  if (auto refused = message_refusal(kPrivateOrigin, self->committed_url,
+                                     jsc_value_is_string(value) != FALSE)) {
+    std::cerr << *refused << std::endl;
     return;
   }
   const GText text(jsc_value_to_string(value));
@@ -101,8 +90,7 @@ void MainWindow::Impl::on_message(WebKitUserContentManager*, WebKitJavascriptRes
 void MainWindow::Impl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_COMMITTED) {
     const gchar* uri = webkit_web_view_get_uri(view);
-    static_cast<Impl*>(data)->console_committed =
-        uri != nullptr && is_origin_url(kPrivateOrigin, uri);
+    static_cast<Impl*>(data)->committed_url = uri != nullptr ? uri : "";
   }
 }
 
@@ -111,8 +99,6 @@ gboolean MainWindow::Impl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     return FALSE;
   }
-  // Any frame, main or sub, may only show the console's own pages: a foreign
-  // frame could otherwise reach the command channel.
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(navigation);
@@ -120,11 +106,10 @@ gboolean MainWindow::Impl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
   const gchar* uri = webkit_uri_request_get_uri(request);
   const std::string_view target = uri != nullptr ? uri : "";
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      (is_origin_url(kPrivateOrigin, target) || is_inherited_document(target))) {
+      accept_navigation(kPrivateOrigin, target)) {
     return FALSE;
   }
-  std::cerr << "Navigation to " << escape_controls(target)
-            << " refused: the window shows only the console's pages" << std::endl;
+  std::cerr << navigation_refusal(target) << std::endl;
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -182,7 +167,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
                    G_CALLBACK(&Impl::on_message), self);
   webkit_user_content_manager_register_script_message_handler(content.get(), kMessageHandler);
   WebKitUserScript* shim =
-      webkit_user_script_new(kPageShim, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(page_shim().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content.get(), shim);
   webkit_user_script_unref(shim);

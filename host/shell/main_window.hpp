@@ -1,6 +1,8 @@
 #pragma once
-// The desktop backend: one GTK window whose WebKitGTK web view shows the
-// console from the private origin.
+// The console's one window: a native window whose system web view shows the
+// console from the backend's private origin, under the rules of
+// page_policy.hpp. Each platform has its backend (WebKitGTK on Linux,
+// WebView2 on Windows); the program sees only this.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,7 +43,8 @@ using MessageHandler = std::function<void(std::string_view text)>;
 
 class MainWindow final : public facilities::HostPort {
 public:
-  /// Opens the window and starts loading the start page. GTK must be initialised.
+  /// Opens the window and starts loading the start page. The platform's
+  /// window system must be ready (app::window_platform).
   static Result<std::unique_ptr<MainWindow>>
   open(const WindowOptions& options, ResourceHandler resources, MessageHandler messages);
   ~MainWindow() override;
@@ -56,7 +59,7 @@ public:
   std::string shell_version() const override;
 
   /// Runs the event loop until the window is closed; fails when the web
-  /// view's process ends under it.
+  /// view's process ends under it or the web view cannot be set up.
   Result<void> run();
 
   struct Impl;

@@ -1,40 +1,15 @@
 #include "host/shell/profile_folder.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <system_error>
 #include <vector>
 
 #include "host/config/data_folders.hpp"
+#include "host/shell/folder_lock.hpp"
 
 namespace tovanel::shell {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Holds an exclusive lock on a folder while it lives: two windows started
-// together must not both move the profile.
-class FolderLock {
-public:
-  explicit FolderLock(const fs::path& folder)
-      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0) {
-      ::flock(fd_, LOCK_EX);
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) {
-      ::close(fd_); // releases the lock
-    }
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-  int fd_;
-};
 
 bool present(const fs::path& path) {
   std::error_code ec;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/common/utf8.hpp"
+#include "host/common/utf8_path.hpp"
 
 namespace {
 
@@ -43,6 +44,18 @@ TEST(PercentDecode, DecodesOnlyWellFormedEscapes) {
   for (const auto& c : cases) {
     EXPECT_EQ(tovanel::percent_decode(c.input), c.expected) << c.input;
   }
+}
+
+// A folder named in UTF-8 (a Windows user name "Zoë", say) stays itself
+// both ways; the system's code page would mangle it on Windows.
+TEST(Utf8Path, KeepsNonAsciiNamesBothWays) {
+  for (std::string_view text :
+       {"C:/Users/Zo\xc3\xab/AppData", "/home/\xe5\xb1\xb1\xe7\x94\xb0/.local", "plain"}) {
+    EXPECT_EQ(tovanel::path_utf8(tovanel::utf8_path(text)), text);
+  }
+#ifdef _WIN32
+  EXPECT_EQ(tovanel::utf8_path("Zo\xc3\xab").wstring(), L"Zo\u00eb");
+#endif
 }
 
 } // namespace

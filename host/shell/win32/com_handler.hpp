@@ -1,11 +1,15 @@
 #pragma once
 // One COM callback object for a WebView2 handler interface: reference
 // counted, answering QueryInterface for IUnknown and its own interface, and
-// forwarding Invoke to a function. (MinGW has no WRL to make these.)
+// forwarding Invoke to a function. (MinGW has no WRL to make these.) No C++
+// exception crosses into the web view: Invoke catches it, writes a line to
+// the standard error stream and returns a failure code.
 #include <windows.h>
 
 #include <atomic>
+#include <exception>
 #include <functional>
+#include <iostream>
 #include <utility>
 
 namespace tovanel::shell::win32 {
@@ -39,7 +43,17 @@ public:
     }
     return left;
   }
-  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return f_(args...); }
+  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
+    try {
+      return f_(args...);
+    } catch (const std::exception& e) {
+      std::cerr << "A web view handler failed: " << e.what() << std::endl;
+      return E_FAIL;
+    } catch (...) {
+      std::cerr << "A web view handler failed: unknown exception" << std::endl;
+      return E_UNEXPECTED;
+    }
+  }
 
 private:
   explicit ComHandler(Function f) : f_(std::move(f)) {}

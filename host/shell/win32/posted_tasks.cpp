@@ -14,12 +14,16 @@ namespace {
 std::mutex queue_mutex;
 std::deque<std::function<void()>> queue;
 std::atomic<HWND> task_window{nullptr};
+bool closed = false; // under queue_mutex
 
 } // namespace
 
 void post_to_main(std::function<void()> task) {
   {
     std::lock_guard lock(queue_mutex);
+    if (closed) {
+      return;
+    }
     queue.push_back(std::move(task));
   }
   if (HWND window = task_window.load()) {
@@ -34,6 +38,16 @@ void attach_task_window(HWND window) {
   if (window != nullptr) {
     ::PostMessageW(window, kRunPostedTasks, 0, 0);
   }
+}
+
+void close_task_window() {
+  std::deque<std::function<void()>> dropped; // destroyed outside the lock
+  {
+    std::lock_guard lock(queue_mutex);
+    closed = true;
+    dropped.swap(queue);
+  }
+  task_window = nullptr;
 }
 
 void run_posted_tasks() {

@@ -12,6 +12,10 @@ inline constexpr UINT kRunPostedTasks = WM_APP + 1;
 /// wakes it at once for tasks posted before it existed.
 void attach_task_window(HWND window);
 
+/// The window is closing: tasks waiting are dropped, and tasks posted from
+/// now on (a worker's late reply) are dropped too, never run.
+void close_task_window();
+
 /// Runs the tasks posted so far, in order; on the window's thread only.
 void run_posted_tasks();
 

@@ -2,22 +2,17 @@
 
 namespace tovanel::shell::win32 {
 
-bool accept_web_message(std::string_view source_url, bool main_frame) {
-  return main_frame && is_origin_url(kWebViewOrigin, source_url);
+WebResponse not_found_response() {
+  return {404, "Not Found", {}, {}};
 }
 
-bool accept_navigation(std::string_view url) {
-  return is_origin_url(kWebViewOrigin, url);
-}
-
-std::optional<WebResponse> webview_resource_response(const ResourceHandler& resources,
-                                                     std::string_view url) {
+WebResponse webview_resource_response(const ResourceHandler& resources, std::string_view url) {
   if (!is_origin_url(kWebViewOrigin, url)) {
-    return std::nullopt;
+    return not_found_response();
   }
   auto resource = resources(url, kWebViewOrigin);
   if (!resource) {
-    return std::nullopt;
+    return not_found_response();
   }
   WebResponse response;
   response.reason = "OK";
@@ -25,6 +20,12 @@ std::optional<WebResponse> webview_resource_response(const ResourceHandler& reso
                      "\r\nAccess-Control-Allow-Origin: " + resource.value().allow_origin;
   response.body = std::move(resource.value().body);
   return response;
+}
+
+BrowserSettings browser_settings(bool developer_build) {
+  BrowserSettings settings;
+  settings.dev_tools = developer_build;
+  return settings;
 }
 
 } // namespace tovanel::shell::win32

@@ -1,9 +1,9 @@
 #pragma once
 // The WebView2 window's own decisions, as plain functions the window layer
-// only calls: the private origin, which page messages and navigations are
-// taken, and the response a request to the private origin gets.
+// only calls: its private origin, the settings its web view runs with, and
+// the response every request to the private origin gets. Navigation and
+// message rules are the ones every window keeps (page_policy.hpp).
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,22 +13,18 @@
 
 namespace tovanel::shell::win32 {
 
-/// The console's origin in the WebView2 window. A plain-http host name that
-/// the web view never resolves (a request filter answers it), so the page is
-/// not a secure context and its hub connection to an Agent over plain http is
-/// not blocked as mixed content. The Agent must allow it under CORS.
+/// The console's origin in the WebView2 window, a plain-http name. The web
+/// view resolves every "*.localhost" name to the loopback address, so a
+/// request of this origin that the host left unanswered would reach whatever
+/// listens on 127.0.0.1:80 and load as the console itself: the host answers
+/// every one (webview_resource_response). The page is a secure context (a
+/// localhost name counts as trustworthy), yet being plain http it is not held
+/// to mixed-content blocking, so its hub connection to an Agent over plain
+/// http goes through. The Agent must allow the origin under CORS.
 inline constexpr std::string_view kWebViewOrigin = "http://tovanel.localhost";
 
 /// The filter under which the web view hands requests to the host.
 inline constexpr std::string_view kWebViewRequestFilter = "http://tovanel.localhost/*";
-
-/// A page message is taken only from a document of the private origin in the
-/// main frame.
-bool accept_web_message(std::string_view source_url, bool main_frame);
-
-/// Navigations (main frame or subframe) stay on the private origin; every
-/// other address is cancelled.
-bool accept_navigation(std::string_view url);
 
 /// What the request filter answers: status, reason, the header block in
 /// WebView2's form ("Name: value" lines joined by CRLF) and the body.
@@ -39,10 +35,26 @@ struct WebResponse {
   std::vector<std::uint8_t> body;
 };
 
-/// The response to one request of the web view. Requests outside the private
-/// origin, and files the handler cannot find, get no response (nullopt): the
-/// web view then receives no content for them.
-std::optional<WebResponse> webview_resource_response(const ResourceHandler& resources,
-                                                     std::string_view url);
+/// "404 Not Found" with no headers and an empty body: the page receives no
+/// content.
+WebResponse not_found_response();
+
+/// The response to one filtered request of the web view: the file the
+/// handler gives, or not_found_response() for an address outside the private
+/// origin or a file the handler cannot give. Every filtered request is
+/// answered, so none leaves the machine's loopback listener unasked.
+WebResponse webview_resource_response(const ResourceHandler& resources, std::string_view url);
+
+/// The browser facilities the web view keeps. The till's user must not reach
+/// DevTools (which calls every open facility directly), the default context
+/// menu or the browser's keys (print, find, reload); a developer build keeps
+/// DevTools.
+struct BrowserSettings {
+  bool dev_tools = false;
+  bool default_context_menus = false;
+  bool browser_accelerator_keys = false;
+};
+
+BrowserSettings browser_settings(bool developer_build);
 
 } // namespace tovanel::shell::win32

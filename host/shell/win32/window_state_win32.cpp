@@ -1,5 +1,7 @@
 #include "host/shell/win32/window_state_win32.hpp"
 
+#include <shellscalingapi.h>
+
 #include "host/common/windows/wide_text.hpp"
 
 namespace tovanel::shell::win32 {
@@ -9,14 +11,15 @@ bool same_area(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-UINT monitor_dpi(const wchar_t* device) {
-  UINT dpi = 96;
-  HDC dc = ::CreateDCW(device, nullptr, nullptr, nullptr);
-  if (dc != nullptr) {
-    dpi = static_cast<UINT>(::GetDeviceCaps(dc, LOGPIXELSX));
-    ::DeleteDC(dc);
+// The monitor's own DPI (its scale setting), as a per-monitor aware program
+// sees it; 96 when the system cannot tell.
+UINT monitor_dpi(HMONITOR monitor) {
+  UINT x = 0;
+  UINT y = 0;
+  if (FAILED(::GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) || x == 0) {
+    return 96;
   }
-  return dpi;
+  return x;
 }
 
 std::optional<DWORD> apps_use_light_theme() {
@@ -60,7 +63,7 @@ facilities::MonitorInfo read_monitor(HMONITOR monitor) {
   MONITORINFOEXW info{};
   info.cbSize = sizeof info;
   ::GetMonitorInfoW(monitor, &info);
-  return monitor_of(info.szDevice, info.rcMonitor, monitor_dpi(info.szDevice));
+  return monitor_of(info.szDevice, info.rcMonitor, monitor_dpi(monitor));
 }
 
 WindowFacts read_window_facts(HWND window) {
@@ -73,9 +76,10 @@ WindowFacts read_window_facts(HWND window) {
   facts.visible = ::IsWindowVisible(window) != FALSE;
   MONITORINFOEXW info{};
   info.cbSize = sizeof info;
-  if (::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info)) {
+  HMONITOR monitor = ::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+  if (::GetMonitorInfoW(monitor, &info)) {
     facts.monitor = info.rcMonitor;
-    facts.dpi = monitor_dpi(info.szDevice);
+    facts.dpi = monitor_dpi(monitor);
   }
   facts.apps_use_light_theme = apps_use_light_theme();
   return facts;

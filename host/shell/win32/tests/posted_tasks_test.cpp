@@ -60,5 +60,17 @@ TEST(PostedTasks, RunOnTheWindowsThreadInOrder) {
   }
 }
 
+// A worker's reply that comes while or after the window closes never runs: it
+// would call into a window that is gone.
+TEST(PostedTasks, NoneRunOnceTheWindowCloses) {
+  int ran = 0;
+  post_to_main([&ran] { ++ran; }); // waiting when the window closes
+  close_task_window();
+  std::thread worker([&ran] { post_to_main([&ran] { ++ran; }); });
+  worker.join();
+  run_posted_tasks();
+  EXPECT_EQ(ran, 0);
+}
+
 } // namespace
 } // namespace tovanel::shell::win32

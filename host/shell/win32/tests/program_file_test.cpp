@@ -104,6 +104,13 @@ TEST_F(ProgramResources, ManifestAsksForCommonControls6) {
   EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos) << manifest;
 }
 
+// Without it Windows stretches the window's bitmap at 125 % or 150 %: blurry text.
+TEST_F(ProgramResources, ManifestDeclaresPerMonitorDpiAwareness) {
+  const std::string manifest = resource(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); // RT_MANIFEST
+  EXPECT_NE(manifest.find(">PerMonitorV2"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find(">true/pm<"), std::string::npos) << manifest;
+}
+
 TEST(ProgramFile, IsAWindowedProgram) {
   std::ifstream in(kProgram.c_str(), std::ios::binary);
   std::vector<char> head(4096);

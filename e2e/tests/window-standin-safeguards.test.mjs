@@ -1,0 +1,314 @@
+// The Windows window's own safeguards, seen through the WebView2 stand-in:
+// every request of its private origin answered by the host (none left to
+// whatever listens on 127.0.0.1:80), the browser's facilities off, downloads
+// cancelled, non-text messages dropped with a line, a crash of the page's
+// process ending the run, a close during start-up ending it with 0, and the
+// window sized and scaled at the display's DPI.
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import net from 'node:net';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { after, before, describe, test } from 'node:test';
+import { chromium } from 'playwright-core';
+import { until } from '../lib/dashboard-fixture.mjs';
+import { root } from '../lib/harness.mjs';
+import { startDebuggableChromium } from '../lib/standin.mjs';
+import {
+  closeProgramWindow,
+  programFolder,
+  standinUnavailable,
+  startProgram,
+  wineLocalAppData,
+} from '../lib/standin-program.mjs';
+import { invoke, playwrightView } from '../lib/window-cases.mjs';
+
+const ORIGIN = 'http://tovanel.localhost';
+const START_MS = 60000;
+const FAILURE_LINE = /error while running application/;
+
+// A null skip still marks a suite skipped in node:test: give it a boolean or a reason.
+const skip = standinUnavailable() ?? false;
+const wine = (...args) =>
+  promisify(execFile)(path.join(root, 'scripts/windows/wine-run.sh'), args).then((r) =>
+    r.stdout.trim(),
+  );
+
+/** The program's messages to the stand-in, as TOVANEL_STANDIN_RECORD keeps them. */
+function recorded(file) {
+  if (!existsSync(file)) return [];
+  return readFileSync(file, 'utf8')
+    .split('\n')
+    .filter(Boolean)
+    .map((line) => JSON.parse(line));
+}
+
+/**
+ * A TCP listener on 127.0.0.1:port that keeps the first line of every
+ * request it is sent. (The browser may open a connection ahead of need
+ * without sending anything on it: that reveals nothing.)
+ */
+async function recordingListener(port) {
+  const listener = { requests: [] };
+  const sockets = new Set();
+  const server = net.createServer((socket) => {
+    sockets.add(socket);
+    socket.once('close', () => sockets.delete(socket));
+    socket.once('data', (data) => {
+      listener.requests.push(data.toString('latin1').split('\r\n')[0]);
+      socket.end('HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nnot yours');
+    });
+    socket.on('error', () => {});
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', resolve);
+  });
+  listener.stop = () =>
+    new Promise((resolve) => {
+      server.close(resolve);
+      for (const socket of sockets) socket.destroy();
+    });
+  return listener;
+}
+
+/** Each test file gets the program in a fresh data folder of the Wine prefix. */
+async function freshDataFolder() {
+  const folder = path.join(await wineLocalAppData(), 'Silvanode.Desktop');
+  rmSync(folder, { recursive: true, force: true });
+  return folder;
+}
+
+/** The program's run shown in a Chromium the test drives. */
+async function startWatched(exe, record) {
+  const browser = await startDebuggableChromium();
+  const playwright = await chromium.connectOverCDP(browser.url);
+  const program = startProgram(exe, {
+    cdpUrl: browser.url,
+    env: { TOVANEL_STANDIN_RECORD: record },
+  });
+  const page = await until(
+    () =>
+      playwright
+        .contexts()
+        .flatMap((c) => c.pages())
+        .find((p) => p.url().startsWith(`${ORIGIN}/`)),
+    { what: 'the console page', timeoutMs: START_MS },
+  );
+  await page.waitForLoadState('load', { timeout: START_MS });
+  return {
+    program,
+    page,
+    async stop() {
+      // standin-run.sh acts on a signal only once the program is gone: a
+      // program still running is closed as a user would close it.
+      const ended = () =>
+        Promise.race([program.exited, new Promise((r) => setTimeout(() => r('running'), 10000))]);
+      program.kill();
+      if ((await ended()) === 'running') {
+        await closeProgramWindow().catch(() => {});
+        await ended();
+      }
+      await playwright.close().catch(() => {});
+      await browser.stop();
+    },
+  };
+}
+
+describe('the Windows window under the WebView2 stand-in keeps its safeguards', { skip }, () => {
+  let work;
+  let exe;
+  let dataFolder;
+  let port80;
+  let run;
+  let record;
+
+  before(async () => {
+    work = mkdtempSync(path.join(tmpdir(), 'tovanel-safeguards-'));
+    record = path.join(work, 'record');
+    // Whatever listens on port 80 must never be asked: the console's origin
+    // resolves to the loopback address, so an unanswered request ends up there.
+    // Port 80 needs root (or CAP_NET_BIND_SERVICE); without it the record of
+    // the program's answers still shows that no request was let go.
+    port80 = await recordingListener(80).catch((error) => ({ error }));
+    dataFolder = await freshDataFolder();
+    exe = programFolder();
+    run = await startWatched(exe, record);
+  });
+
+  after(async () => {
+    await run?.stop();
+    await port80?.stop?.();
+    if (dataFolder) rmSync(dataFolder, { recursive: true, force: true });
+    if (exe) rmSync(path.dirname(exe), { recursive: true, force: true });
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  test(
+    'every request of the private origin is answered by the host',
+    { timeout: 60000 },
+    async (t) => {
+      const statuses = await run.page.evaluate(async () => {
+        const paths = ['/missing.js', '/no/such/page', '/assets/none.css', '/%ff', '/?q=1'];
+        return Promise.all(paths.map((p) => fetch(p).then((r) => r.status)));
+      });
+      // Missing files fall back to the start page, as the asset handler says.
+      assert.deepEqual(statuses, [200, 200, 200, 200, 200]);
+      const messages = recorded(record);
+      const filter = messages.find((m) => m.op === 'addFilter');
+      const navigate = messages.findIndex((m) => m.op === 'navigate');
+      assert.ok(filter && messages.indexOf(filter) < navigate, 'the filter comes before loading');
+      assert.deepEqual(
+        messages.filter((m) => m.op === 'continue'),
+        [],
+        'a request left to the network',
+      );
+      assert.ok(messages.filter((m) => m.op === 'respond').length >= 5);
+      if (port80.error) t.diagnostic(`no listener on port 80: ${port80.error.message}`);
+      else assert.deepEqual(port80.requests, [], 'a request reached 127.0.0.1:80');
+    },
+  );
+
+  test('DevTools, the context menu and the browser keys are off', () => {
+    // Each setting the program makes is one message; the last of each counts.
+    const settings = Object.assign(
+      {},
+      ...recorded(record)
+        .filter((m) => m.op === 'settings')
+        .map(({ op, id, ...given }) => given),
+    );
+    assert.deepEqual(
+      {
+        devTools: settings.devTools,
+        contextMenus: settings.contextMenus,
+        acceleratorKeys: settings.acceleratorKeys,
+      },
+      { devTools: false, contextMenus: false, acceleratorKeys: false },
+    );
+  });
+
+  test('a download is cancelled', { timeout: 60000 }, async () => {
+    await run.page.evaluate(() => {
+      const link = document.createElement('a');
+      link.href = '/index.html';
+      link.download = 'page.html';
+      document.body.append(link);
+      link.click();
+      link.remove();
+    });
+    const decision = await until(() => recorded(record).find((m) => m.op === 'downloadDecision'), {
+      what: 'a download decision',
+    });
+    assert.equal(decision.cancel, true);
+  });
+
+  test('a message that is not text is dropped with a line', { timeout: 60000 }, async () => {
+    await run.page.evaluate(() => window.chrome.webview.postMessage({ cmd: 'open_directory' }));
+    await until(
+      () => run.program.output().stderr.includes('Command message dropped: it is not text'),
+      { what: 'the dropped-message line' },
+    );
+  });
+
+  test(
+    "a crash of the page's process ends the run with its error line",
+    { timeout: 60000 },
+    async () => {
+      const session = await run.page.context().newCDPSession(run.page);
+      await session.send('Page.crash').catch(() => {}); // the page is gone before it answers
+      const code = await Promise.race([
+        run.program.exited,
+        new Promise((resolve) => setTimeout(() => resolve('still running'), 30000)),
+      ]);
+      assert.equal(code, 1, run.program.output().stderr);
+      assert.match(
+        run.program.output().stderr,
+        /error while running application: the web view's process crashed/,
+      );
+    },
+  );
+});
+
+// Under the stand-in the environment often comes before a close can reach
+// the window (taskkill through Wine is slower than the stand-in's start), so
+// this case does not yet show a close during start-up reliably; it runs when
+// TOVANEL_STANDIN_EARLY_CLOSE=1 is set.
+const earlyCloseSkip =
+  skip || (process.env.TOVANEL_STANDIN_EARLY_CLOSE === '1' ? false : 'not reliable yet');
+
+describe('the Windows window closed during start-up', { skip: earlyCloseSkip }, () => {
+  test('ends with 0 and no error line, and sets nothing up afterwards', async () => {
+    const work = mkdtempSync(path.join(tmpdir(), 'tovanel-early-close-'));
+    const record = path.join(work, 'record');
+    const dataFolder = await freshDataFolder();
+    const exe = programFolder();
+    // The stand-in starts its own Chromium: the environment takes seconds to come.
+    const program = startProgram(exe, { env: { TOVANEL_STANDIN_RECORD: record } });
+    try {
+      await until(
+        () =>
+          closeProgramWindow().then(
+            () => true,
+            () => false,
+          ),
+        { what: 'the window to close', timeoutMs: START_MS },
+      );
+      assert.equal(await program.exited, 0, program.output().stderr);
+      assert.doesNotMatch(program.output().stderr, FAILURE_LINE);
+      const ops = recorded(record).map((m) => m.op);
+      assert.ok(!ops.includes('createView'), `set up after the close: ${ops.join(' ')}`);
+    } finally {
+      program.kill();
+      rmSync(dataFolder, { recursive: true, force: true });
+      rmSync(path.dirname(exe), { recursive: true, force: true });
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
+});
+
+// Wine's LogPixels setting stands for the display's scale; the prefix is
+// set back to its default afterwards.
+describe('the Windows window at the display DPI', { skip }, () => {
+  const desktop = 'HKCU\\Control Panel\\Desktop';
+  let exe;
+  let dataFolder;
+
+  before(async () => {
+    dataFolder = await freshDataFolder();
+    exe = programFolder();
+  });
+
+  after(async () => {
+    await wine('reg', 'delete', desktop, '/v', 'LogPixels', '/f').catch(() => {});
+    if (dataFolder) rmSync(dataFolder, { recursive: true, force: true });
+    if (exe) rmSync(path.dirname(exe), { recursive: true, force: true });
+  });
+
+  for (const dpi of [96, 144]) {
+    test(`at ${dpi} DPI the page is 800 x 600 logical pixels, scaled ${dpi / 96}`, async () => {
+      await wine('reg', 'add', desktop, '/v', 'LogPixels', '/t', 'REG_DWORD', '/d', `${dpi}`, '/f');
+      const work = mkdtempSync(path.join(tmpdir(), 'tovanel-dpi-'));
+      const run = await startWatched(exe, path.join(work, 'record'));
+      try {
+        const view = playwrightView(run.page);
+        const ask = async (cmd) => {
+          const reply = await invoke(view, '__facility', { module: 'Window', message: { cmd } });
+          assert.ok(reply.ok, JSON.stringify(reply));
+          return reply.value;
+        };
+        assert.equal(await ask('scaleFactor'), dpi / 96);
+        assert.deepEqual(await ask('innerSize'), {
+          width: (800 * dpi) / 96,
+          height: (600 * dpi) / 96,
+        });
+        await closeProgramWindow();
+        assert.equal(await run.program.exited, 0, run.program.output().stderr);
+      } finally {
+        await run.stop();
+        rmSync(work, { recursive: true, force: true });
+      }
+    });
+  }
+});
