@@ -8,9 +8,9 @@
 #include <glib-unix.h>
 
 #include "host/app/bridge_arguments.hpp"
-#include "host/app/console_facilities.hpp"
 #include "host/app/console_resources.hpp"
 #include "host/commands/command_channel.hpp"
+#include "host/facilities/console_modules.hpp"
 #include "host/shell/browser_bridge.hpp"
 #include "host/shell/folder_opener.hpp"
 #include "host/shell/launcher.hpp"
@@ -40,9 +40,8 @@ int main(int argc, char** argv) {
     std::cerr << "console-bridge: " << bridge.error() << std::endl;
     return 1;
   }
-  auto facilities =
-      app::console_facilities(config.value(), *bridge.value(), shell::launch_detached);
-  channel = std::make_unique<commands::CommandChannel>(*facilities, shell::post_to_main,
+  auto router = facilities::console_router(config.value(), *bridge.value(), shell::launch_detached);
+  channel = std::make_unique<commands::CommandChannel>(router, shell::post_to_main,
                                                        shell::desktop_folder_shell());
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);

@@ -5,13 +5,13 @@
 #include <iostream>
 #include <memory>
 
-#include "host/app/console_facilities.hpp"
 #include "host/app/console_resources.hpp"
 #include "host/app/fail_running.hpp"
 #include "host/app/window_options.hpp"
 #include "host/app/window_platform.hpp"
 #include "host/commands/command_channel.hpp"
 #include "host/common/utf8_path.hpp"
+#include "host/facilities/console_modules.hpp"
 #include "host/shell/main_thread.hpp"
 #include "host/shell/main_window.hpp"
 #include "host/shell/profile_folder.hpp"
@@ -54,8 +54,8 @@ int main() {
     return app::fail_running(opened.error());
   }
   window = opened.value().get();
-  auto facilities = app::console_facilities(config.value(), *window, platform.value().open_link);
-  channel = std::make_unique<commands::CommandChannel>(*facilities, shell::post_to_main,
+  auto router = facilities::console_router(config.value(), *window, platform.value().open_link);
+  channel = std::make_unique<commands::CommandChannel>(router, shell::post_to_main,
                                                        platform.value().folder_shell);
 
   auto ran = window->run();
