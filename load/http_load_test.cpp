@@ -15,6 +15,7 @@
 
 #include "fuzz/headless_host.hpp"
 #include "host/commands/command_channel.hpp"
+#include "host/commands/tests/read_script_value.hpp"
 #include "host/common/json.hpp"
 #include "host/config/host_config.hpp"
 #include "host/facilities/console_modules.hpp"
@@ -44,14 +45,19 @@ std::optional<PageReply> read_reply(const std::string& script) {
     return std::nullopt;
   }
   const auto handle_end = script.find(call, head.size());
-  const auto value_end = script.find(tail, handle_end);
-  if (handle_end == std::string::npos || value_end == std::string::npos) {
+  const auto value_end = script.rfind(tail);
+  if (handle_end == std::string::npos || value_end == std::string::npos ||
+      value_end < handle_end + call.size()) {
     return std::nullopt;
   }
   const auto value_start = handle_end + call.size();
+  auto value = commands::read_script_value(script.substr(value_start, value_end - value_start));
+  if (!value) {
+    return std::nullopt;
+  }
   return PageReply{
       static_cast<std::uint32_t>(std::stoul(script.substr(head.size(), handle_end - head.size()))),
-      json::parse(script.substr(value_start, value_end - value_start))};
+      std::move(*value)};
 }
 
 std::string facility_message(std::uint32_t callback, json message) {
