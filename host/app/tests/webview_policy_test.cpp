@@ -1,4 +1,4 @@
-#include "host/shell/win32/webview_policy.hpp"
+#include "host/shell/windows/webview_policy.hpp"
 
 #include <gtest/gtest.h>
 
