@@ -1,6 +1,6 @@
 #pragma once
 // The system calls of the Files facility, one form per platform
-// (file_calls_posix.cpp, windows/file_calls_windows.cpp). Each takes a path
+// (posix/file_calls.cpp, windows/file_calls.cpp). Each takes a path
 // that the scope has already admitted, and none follows a link at the path's
 // last component: a link swapped in after the scope check cannot lead a read
 // or a write elsewhere. Failures read

@@ -1,7 +1,7 @@
 #pragma once
 // How this platform names paths and the user's folders: the part of the Path
-// and Files facilities that differs between systems (platform_paths_posix.cpp
-// with GLib's folders, windows/platform_paths_windows.cpp with the Windows
+// and Files facilities that differs between systems (posix/platform_paths.cpp
+// with GLib's folders, windows/platform_paths.cpp with the Windows
 // known folders). Paths travel to and from the page as UTF-8 text.
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "host/shell/webkit_version.hpp"
+#include "host/shell/gtk/webkit_version.hpp"
 
 #include <algorithm>
 

@@ -1,0 +1,281 @@
+#include "host/shell/main_window.hpp"
+
+#include <iostream>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "host/shell/gtk/glib_owner.hpp"
+#include "host/shell/gtk/webkit_version.hpp"
+#include "host/shell/gtk/window_state.hpp"
+#include "host/shell/page_policy.hpp"
+#include "host/shell/private_origin.hpp"
+
+namespace tovanel::shell {
+namespace {
+
+constexpr const char* kMessageHandler = "tovanel";
+
+// Gives the page the same script-to-host call it has in every shell.
+std::string page_shim() {
+  return "(function () {\n"
+         "  var handlers = window.webkit && window.webkit.messageHandlers;\n"
+         "  if (!handlers || !handlers.tovanel) return;\n"
+         "  var channel = handlers.tovanel;\n  " +
+         webview_post_message_script("function (text) { channel.postMessage(text); }") + "\n})();";
+}
+
+} // namespace
+
+struct MainWindow::Impl {
+  ResourceHandler resources;
+  MessageHandler messages;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  ObjectRef<WebKitWebContext> context;
+  // The address of the document last committed in the main frame.
+  std::string committed_url;
+  bool closed = false;
+  std::string failure; // why the event loop had to stop
+
+  static void serve(WebKitURISchemeRequest* request, gpointer data);
+  static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer);
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                    gpointer data);
+};
+
+void MainWindow::Impl::serve(WebKitURISchemeRequest* request, gpointer data) {
+  auto* self = static_cast<Impl*>(data);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  auto resource = self->resources(uri, kPrivateOrigin);
+  if (!resource) {
+    const ErrorRef error(
+        g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, resource.error().c_str()));
+    webkit_uri_scheme_request_finish_error(request, error.get());
+    return;
+  }
+  PageResource& file = resource.value();
+  auto* body = new std::vector<std::uint8_t>(std::move(file.body));
+  const BytesRef bytes(g_bytes_new_with_free_func(
+      body->data(), body->size(),
+      [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body));
+  const ObjectRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  const ObjectRef<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(
+      stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response.get(), file.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", file.content_type.c_str());
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", file.allow_origin.c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers); // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void MainWindow::Impl::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                  gpointer data) {
+  auto* self = static_cast<Impl*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (auto refused = message_refusal(kPrivateOrigin, self->committed_url,
+                                     jsc_value_is_string(value) != FALSE)) {
+    std::cerr << *refused << std::endl;
+    return;
+  }
+  const GText text(jsc_value_to_string(value));
+  self->messages(text.get());
+}
+
+void MainWindow::Impl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    const gchar* uri = webkit_web_view_get_uri(view);
+    static_cast<Impl*>(data)->committed_url = uri != nullptr ? uri : "";
+  }
+}
+
+gboolean MainWindow::Impl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                            WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    return FALSE;
+  }
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const gchar* uri = webkit_uri_request_get_uri(request);
+  const std::string_view target = uri != nullptr ? uri : "";
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      accept_navigation(kPrivateOrigin, target)) {
+    return FALSE;
+  }
+  std::cerr << navigation_refusal(target) << std::endl;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void MainWindow::Impl::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                             gpointer data) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "tovanel-agent");
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view",
+                   G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) -> WebKitWebView* {
+                     return static_cast<Impl*>(d)->view;
+                   }),
+                   data);
+}
+
+MainWindow::MainWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+MainWindow::~MainWindow() {
+  if (impl_->window != nullptr && !impl_->closed) {
+    gtk_widget_destroy(impl_->window);
+  }
+  impl_->context.reset(); // after the view that uses it
+}
+
+Result<std::unique_ptr<MainWindow>>
+MainWindow::open(const WindowOptions& options, ResourceHandler resources, MessageHandler messages) {
+  auto impl = std::make_unique<Impl>();
+  impl->resources = std::move(resources);
+  impl->messages = std::move(messages);
+  Impl* self = impl.get();
+
+  // One profile in the fixed data folder, so local storage survives restarts.
+  const ObjectRef<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+      "base-data-directory", options.data_dir.c_str(), "base-cache-directory",
+      (options.data_dir + "/cache").c_str(), nullptr));
+  self->context.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+
+  // The scheme must allow CORS: the interface's scripts are modules.
+  webkit_web_context_register_uri_scheme(self->context.get(), std::string(kPrivateScheme).c_str(),
+                                         &Impl::serve, self, nullptr);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(
+      webkit_web_context_get_security_manager(self->context.get()),
+      std::string(kPrivateScheme).c_str());
+  if (options.automation) {
+    webkit_web_context_set_automation_allowed(self->context.get(), TRUE);
+    g_signal_connect(self->context.get(), "automation-started",
+                     G_CALLBACK(&Impl::on_automation_started), self);
+  }
+
+  const ObjectRef<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  g_signal_connect(content.get(),
+                   (std::string("script-message-received::") + kMessageHandler).c_str(),
+                   G_CALLBACK(&Impl::on_message), self);
+  webkit_user_content_manager_register_script_message_handler(content.get(), kMessageHandler);
+  WebKitUserScript* shim =
+      webkit_user_script_new(page_shim().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content.get(), shim);
+  webkit_user_script_unref(shim);
+
+  self->view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", self->context.get(), "user-content-manager",
+      content.get(), "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
+  g_signal_connect(self->view, "load-changed", G_CALLBACK(&Impl::on_load_changed), self);
+  g_signal_connect(self->view, "decide-policy", G_CALLBACK(&Impl::on_decide_policy), self);
+  g_signal_connect(
+      self->view, "web-process-terminated",
+      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer d) {
+        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+          return;
+        }
+        auto* impl = static_cast<Impl*>(d);
+        impl->failure = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                            ? "the web view's process exceeded its memory limit"
+                            : "the web view's process crashed";
+        if (gtk_main_level() > 0) {
+          gtk_main_quit();
+        }
+      }),
+      self);
+  // Start the first load before anything else so the page is on its way.
+  webkit_web_view_load_uri(self->view, origin_page_url(kPrivateOrigin, options.start_page).c_str());
+
+  // Dropped files stay with the host, never reaching the page as browser drops.
+  gtk_drag_dest_unset(GTK_WIDGET(self->view));
+
+  const WindowSettings& w = options.window;
+  self->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(self->window);
+  gtk_window_set_role(window, w.label.c_str());
+  gtk_window_set_title(window, w.title.c_str());
+  gtk_window_set_default_size(window, w.width, w.height);
+  gtk_window_set_resizable(window, w.resizable);
+  gtk_window_set_decorated(window, w.decorated);
+  gtk_window_set_skip_taskbar_hint(window, !w.in_taskbar);
+  gtk_window_set_accept_focus(window, w.takes_focus);
+  gtk_window_set_focus_on_map(window, w.takes_focus);
+  if (w.icon_size > 0 &&
+      w.icon_rgba.size() == static_cast<std::size_t>(w.icon_size) * w.icon_size * 4) {
+    const BytesRef pixels(g_bytes_new(w.icon_rgba.data(), w.icon_rgba.size()));
+    const ObjectRef<GdkPixbuf> icon(gdk_pixbuf_new_from_bytes(
+        pixels.get(), GDK_COLORSPACE_RGB, TRUE, 8, w.icon_size, w.icon_size, w.icon_size * 4));
+    gtk_window_set_icon(window, icon.get());
+  }
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(self->view));
+  g_signal_connect(self->window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer d) {
+                     static_cast<Impl*>(d)->closed = true;
+                     if (gtk_main_level() > 0) {
+                       gtk_main_quit();
+                     }
+                   }),
+                   self);
+  if (options.automation) {
+    // A WebDriver session ends by closing its browsing context. The page's own
+    // window.close() is not honoured otherwise.
+    g_signal_connect(self->view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer d) {
+                       gtk_widget_destroy(static_cast<Impl*>(d)->window);
+                     }),
+                     self);
+  }
+  gtk_widget_show_all(self->window);
+  if (w.takes_focus) {
+    gtk_window_present(window);
+  }
+  return std::unique_ptr<MainWindow>(new MainWindow(std::move(impl)));
+}
+
+void MainWindow::run_script(const std::string& script) {
+  if (impl_->closed) {
+    return;
+  }
+  webkit_web_view_evaluate_javascript(impl_->view, script.c_str(),
+                                      static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+}
+
+facilities::WindowState MainWindow::window_state() const {
+  return read_window_state(GTK_WINDOW(impl_->window));
+}
+
+std::optional<facilities::MonitorInfo> MainWindow::current_monitor() const {
+  return window_monitor(GTK_WINDOW(impl_->window));
+}
+
+std::optional<facilities::MonitorInfo> MainWindow::primary_monitor() const {
+  return shell::primary_monitor(GTK_WINDOW(impl_->window));
+}
+
+std::vector<facilities::MonitorInfo> MainWindow::available_monitors() const {
+  return all_monitors(GTK_WINDOW(impl_->window));
+}
+
+std::string MainWindow::shell_version() const {
+  return webkit_version();
+}
+
+Result<void> MainWindow::run() {
+  if (!impl_->closed && impl_->failure.empty()) {
+    gtk_main();
+  }
+  if (!impl_->failure.empty()) {
+    return Error{impl_->failure};
+  }
+  return {};
+}
+
+} // namespace tovanel::shell

@@ -1,0 +1,586 @@
+// The Windows backend of shell::MainWindow: a Win32 window whose WebView2 web
+// view shows the console from the private origin. This layer only wires the
+// web view's events to the decisions of webview_policy.hpp and the handlers
+// it is given; everything it decides is tested there.
+#include <windows.h>
+
+#include <shlwapi.h>
+
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "WebView2.h"
+#include "host/common/windows/wide_text.hpp"
+#include "host/shell/main_window.hpp"
+#include "host/shell/page_policy.hpp"
+#include "host/shell/windows/com_handler.hpp"
+#include "host/shell/windows/posted_tasks.hpp"
+#include "host/shell/windows/process_failure.hpp"
+#include "host/shell/windows/webview_loader.hpp"
+#include "host/shell/windows/webview_policy.hpp"
+#include "host/shell/windows/window_state.hpp"
+
+namespace tovanel::shell {
+using namespace win32;
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TovanelAgentMain";
+
+#ifdef NDEBUG
+constexpr bool kDeveloperBuild = false;
+#else
+constexpr bool kDeveloperBuild = true; // keeps DevTools
+#endif
+
+using EnvironmentCreated =
+    ComHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+               IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
+               ICoreWebView2Environment*>;
+using ControllerCreated = ComHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                                     IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                                     HRESULT, ICoreWebView2Controller*>;
+using MessageReceived = ComHandler<ICoreWebView2WebMessageReceivedEventHandler,
+                                   IID_ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
+                                   ICoreWebView2WebMessageReceivedEventArgs*>;
+using NavigationStarting = ComHandler<ICoreWebView2NavigationStartingEventHandler,
+                                      IID_ICoreWebView2NavigationStartingEventHandler,
+                                      ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>;
+using NewWindowRequested = ComHandler<ICoreWebView2NewWindowRequestedEventHandler,
+                                      IID_ICoreWebView2NewWindowRequestedEventHandler,
+                                      ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*>;
+using ResourceRequested = ComHandler<ICoreWebView2WebResourceRequestedEventHandler,
+                                     IID_ICoreWebView2WebResourceRequestedEventHandler,
+                                     ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs*>;
+using ProcessFailed =
+    ComHandler<ICoreWebView2ProcessFailedEventHandler, IID_ICoreWebView2ProcessFailedEventHandler,
+               ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>;
+using PermissionRequested = ComHandler<ICoreWebView2PermissionRequestedEventHandler,
+                                       IID_ICoreWebView2PermissionRequestedEventHandler,
+                                       ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*>;
+using DownloadStarting = ComHandler<ICoreWebView2DownloadStartingEventHandler,
+                                    IID_ICoreWebView2DownloadStartingEventHandler, ICoreWebView2*,
+                                    ICoreWebView2DownloadStartingEventArgs*>;
+using ScriptExecuted = ComHandler<ICoreWebView2ExecuteScriptCompletedHandler,
+                                  IID_ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>;
+
+// A text the web view allocated, as UTF-8; freed here.
+std::string take_text(LPWSTR text) {
+  if (text == nullptr) {
+    return {};
+  }
+  std::string out = to_utf8(text);
+  ::CoTaskMemFree(text);
+  return out;
+}
+
+// The 16 x 16 RGBA image as a 32-bit icon (BGRA rows, alpha kept).
+HICON icon_from_rgba(int size, const std::vector<std::uint8_t>& rgba) {
+  if (size <= 0 || rgba.size() != static_cast<std::size_t>(size) * size * 4) {
+    return nullptr;
+  }
+  BITMAPV5HEADER header{};
+  header.bV5Size = sizeof header;
+  header.bV5Width = size;
+  header.bV5Height = -size; // rows top to bottom
+  header.bV5Planes = 1;
+  header.bV5BitCount = 32;
+  header.bV5Compression = BI_BITFIELDS;
+  header.bV5RedMask = 0x00FF0000;
+  header.bV5GreenMask = 0x0000FF00;
+  header.bV5BlueMask = 0x000000FF;
+  header.bV5AlphaMask = 0xFF000000;
+  void* bits = nullptr;
+  HDC screen = ::GetDC(nullptr);
+  HBITMAP color = ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                     &bits, nullptr, 0);
+  ::ReleaseDC(nullptr, screen);
+  if (color == nullptr) {
+    return nullptr;
+  }
+  auto* out = static_cast<std::uint8_t*>(bits);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    out[i] = rgba[i + 2];
+    out[i + 1] = rgba[i + 1];
+    out[i + 2] = rgba[i];
+    out[i + 3] = rgba[i + 3];
+  }
+  // The alpha channel decides; the mask must still be defined, all zero bits.
+  const std::vector<std::uint8_t> zeros(static_cast<std::size_t>((size + 15) / 16 * 2) * size, 0);
+  HBITMAP mask = ::CreateBitmap(size, size, 1, 1, zeros.data());
+  ICONINFO info{TRUE, 0, 0, mask, color};
+  HICON icon = ::CreateIconIndirect(&info);
+  ::DeleteObject(mask);
+  ::DeleteObject(color);
+  return icon;
+}
+
+} // namespace
+
+struct MainWindow::Impl {
+  HWND window = nullptr; // nullptr once the window is destroyed
+  HICON small_icon = nullptr;
+  ResourceHandler resources;
+  MessageHandler messages;
+  std::string start_url;
+  std::string runtime_version; // the WebView2 runtime's, e.g. "120.0.2210.91"
+  ComPtr<ICoreWebView2Environment> environment;
+  ComPtr<ICoreWebView2Controller> controller;
+  ComPtr<ICoreWebView2> webview;
+  std::optional<std::string> failure; // why the run must end with an error
+
+  ~Impl() {
+    close_task_window();
+    if (controller) {
+      controller->Close();
+    }
+    webview.reset();
+    controller.reset();
+    environment.reset();
+    if (window != nullptr) {
+      ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      ::DestroyWindow(window);
+    }
+    if (small_icon != nullptr) {
+      ::DestroyIcon(small_icon);
+    }
+  }
+
+  // Ends the run with `why` as its error.
+  void fail(std::string why) {
+    if (!failure) {
+      failure = std::move(why);
+    }
+    ::PostQuitMessage(1);
+  }
+
+  // A start-up call's result: a failure ends the run with "{what}: {reason}".
+  bool check(HRESULT hr, std::string_view what) {
+    if (FAILED(hr)) {
+      fail(std::string(what) + ": " + hresult_text(hr));
+      return false;
+    }
+    return true;
+  }
+
+  void fit_web_view() const {
+    RECT bounds{};
+    if (controller && window != nullptr && ::GetClientRect(window, &bounds)) {
+      controller->put_Bounds(bounds);
+    }
+  }
+
+  HRESULT environment_created(HRESULT result, ICoreWebView2Environment* created) {
+    if (window == nullptr) {
+      return S_OK; // closed during start-up: the run ends as the user asked
+    }
+    if (FAILED(result) || created == nullptr) {
+      fail("cannot create the WebView2 environment: " + hresult_text(result));
+      return S_OK;
+    }
+    environment.share(created);
+    LPWSTR version = nullptr;
+    if (SUCCEEDED(environment->get_BrowserVersionString(&version)) && version != nullptr) {
+      runtime_version = take_text(version);
+    }
+    auto* handler = ControllerCreated::make(
+        [this](HRESULT r, ICoreWebView2Controller* c) { return controller_created(r, c); });
+    const HRESULT hr = environment->CreateCoreWebView2Controller(window, handler);
+    handler->Release();
+    check(hr, "cannot create the web view");
+    return S_OK;
+  }
+
+  HRESULT controller_created(HRESULT result, ICoreWebView2Controller* created) {
+    if (window == nullptr) {
+      if (created != nullptr) {
+        created->Close();
+      }
+      return S_OK;
+    }
+    if (FAILED(result) || created == nullptr) {
+      fail("cannot create the web view: " + hresult_text(result));
+      return S_OK;
+    }
+    controller.share(created);
+    if (!check(controller->get_CoreWebView2(webview.put()), "cannot reach the web view")) {
+      return S_OK;
+    }
+    if (!webview) {
+      fail("cannot reach the web view: it gave none");
+      return S_OK;
+    }
+    // Nothing is loaded until every rule is in place.
+    if (apply_settings() && subscribe_events() &&
+        check(webview->AddWebResourceRequestedFilter(to_wide(kWebViewRequestFilter).value().c_str(),
+                                                     COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+              "cannot filter the web view's requests") &&
+        check(webview->Navigate(to_wide(start_url).value_or(L"").c_str()),
+              "cannot load the console's page")) {
+      fit_web_view();
+      controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    }
+    return S_OK;
+  }
+
+  bool apply_settings() {
+    const BrowserSettings wanted = browser_settings(kDeveloperBuild);
+    ComPtr<ICoreWebView2Settings> settings;
+    if (!check(webview->get_Settings(settings.put()), "cannot read the web view's settings")) {
+      return false;
+    }
+    ComPtr<ICoreWebView2Settings3> settings3;
+    if (!check(settings->QueryInterface(IID_ICoreWebView2Settings3,
+                                        reinterpret_cast<void**>(settings3.put())),
+               "the WebView2 runtime is too old")) {
+      return false;
+    }
+    if (!check(settings->put_AreDevToolsEnabled(wanted.dev_tools), "cannot set DevTools") ||
+        !check(settings->put_AreDefaultContextMenusEnabled(wanted.default_context_menus),
+               "cannot set the context menu") ||
+        !check(settings3->put_AreBrowserAcceleratorKeysEnabled(wanted.browser_accelerator_keys),
+               "cannot set the browser's keys")) {
+      return false;
+    }
+    // Files dragged onto the window are not handed to the page.
+    ComPtr<ICoreWebView2Controller4> controller4;
+    if (SUCCEEDED(controller->QueryInterface(IID_ICoreWebView2Controller4,
+                                             reinterpret_cast<void**>(controller4.put())))) {
+      controller4->put_AllowExternalDrop(FALSE);
+    }
+    return true;
+  }
+
+  // Each subscription is checked: a missing handler would let the page past a rule.
+  template <class Handler, class Add> bool subscribe(Handler* handler, Add add) {
+    EventRegistrationToken token;
+    const HRESULT hr = add(handler, &token);
+    handler->Release();
+    return check(hr, "cannot subscribe to the web view's events");
+  }
+
+  bool subscribe_events() {
+    ComPtr<ICoreWebView2_4> webview4;
+    if (!check(
+            webview->QueryInterface(IID_ICoreWebView2_4, reinterpret_cast<void**>(webview4.put())),
+            "the WebView2 runtime is too old")) {
+      return false;
+    }
+    auto keep_on_origin = [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* a) {
+      LPWSTR uri = nullptr;
+      const std::string target = SUCCEEDED(a->get_Uri(&uri)) ? take_text(uri) : std::string();
+      if (!accept_navigation(kWebViewOrigin, target)) {
+        std::cerr << navigation_refusal(target) << std::endl;
+        a->put_Cancel(TRUE);
+      }
+      return S_OK;
+    };
+    return subscribe(MessageReceived::make(
+                         [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* a) {
+                           return message_received(a);
+                         }),
+                     [this](auto* h, auto* t) { return webview->add_WebMessageReceived(h, t); }) &&
+           subscribe(NavigationStarting::make(keep_on_origin),
+                     [this](auto* h, auto* t) { return webview->add_NavigationStarting(h, t); }) &&
+           subscribe(
+               NavigationStarting::make(keep_on_origin),
+               [this](auto* h, auto* t) { return webview->add_FrameNavigationStarting(h, t); }) &&
+           subscribe(NewWindowRequested::make(
+                         [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* a) {
+                           LPWSTR uri = nullptr;
+                           a->get_Uri(&uri);
+                           std::cerr << navigation_refusal(take_text(uri)) << std::endl;
+                           a->put_Handled(TRUE); // handled, and no window given: none opens
+                           return S_OK;
+                         }),
+                     [this](auto* h, auto* t) { return webview->add_NewWindowRequested(h, t); }) &&
+           subscribe(
+               ResourceRequested::make(
+                   [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* a) {
+                     return answer_request(a);
+                   }),
+               [this](auto* h, auto* t) { return webview->add_WebResourceRequested(h, t); }) &&
+           subscribe(
+               ProcessFailed::make([this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) {
+                 COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+                 if (SUCCEEDED(a->get_ProcessFailedKind(&kind))) {
+                   if (auto why = run_ending_failure(kind)) {
+                     fail(*why);
+                   }
+                 }
+                 return S_OK;
+               }),
+               [this](auto* h, auto* t) { return webview->add_ProcessFailed(h, t); }) &&
+           subscribe(PermissionRequested::make(
+                         [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* a) {
+                           return a->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+                         }),
+                     [this](auto* h, auto* t) { return webview->add_PermissionRequested(h, t); }) &&
+           subscribe(
+               DownloadStarting::make(
+                   [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* a) {
+                     a->put_Handled(TRUE);
+                     return a->put_Cancel(TRUE);
+                   }),
+               [&webview4](auto* h, auto* t) { return webview4->add_DownloadStarting(h, t); });
+  }
+
+  HRESULT message_received(ICoreWebView2WebMessageReceivedEventArgs* args) {
+    // This event carries the main frame's messages only: Source is its document.
+    LPWSTR source = nullptr;
+    const std::string from = SUCCEEDED(args->get_Source(&source)) ? take_text(source) : "";
+    LPWSTR text = nullptr;
+    const bool is_text = SUCCEEDED(args->TryGetWebMessageAsString(&text)) && text != nullptr;
+    const std::string message = take_text(text);
+    if (auto refused = message_refusal(kWebViewOrigin, from, is_text)) {
+      std::cerr << *refused << std::endl;
+      return S_OK;
+    }
+    messages(message);
+    return S_OK;
+  }
+
+  // The web view's response object for `response`.
+  HRESULT make_response(const WebResponse& response, ICoreWebView2WebResourceResponse** out) {
+    ComPtr<IStream> body; // none for an empty body
+    if (!response.body.empty()) {
+      body.reset(
+          ::SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
+      if (!body) {
+        return E_OUTOFMEMORY;
+      }
+    }
+    const auto reason = to_wide(response.reason).value_or(L"");
+    const auto headers = to_wide(response.headers).value_or(L"");
+    return environment->CreateWebResourceResponse(body.get(), response.status, reason.c_str(),
+                                                  headers.c_str(), out);
+  }
+
+  // Every filtered request gets a response: one left without would go on to
+  // whatever listens on 127.0.0.1:80.
+  HRESULT answer_request(ICoreWebView2WebResourceRequestedEventArgs* args) {
+    ComPtr<ICoreWebView2WebResourceRequest> request;
+    std::string url;
+    LPWSTR uri = nullptr;
+    if (SUCCEEDED(args->get_Request(request.put())) && request &&
+        SUCCEEDED(request->get_Uri(&uri))) {
+      url = take_text(uri);
+    }
+    ComPtr<ICoreWebView2WebResourceResponse> answer;
+    HRESULT hr = make_response(webview_resource_response(resources, url), answer.put());
+    if (FAILED(hr)) {
+      hr = make_response(not_found_response(), answer.put());
+    }
+    if (SUCCEEDED(hr)) {
+      hr = args->put_Response(answer.get());
+    }
+    if (FAILED(hr)) {
+      fail("cannot answer a request of the web view: " + hresult_text(hr));
+    }
+    return S_OK;
+  }
+
+  // Client size of the window for its inner size in logical pixels, at `dpi`.
+  static SIZE frame_size(int width, int height, DWORD style, UINT dpi) {
+    dpi = dpi != 0 ? dpi : 96; // none known: the system's default
+    RECT frame{0, 0, ::MulDiv(width, static_cast<int>(dpi), 96),
+               ::MulDiv(height, static_cast<int>(dpi), 96)};
+    ::AdjustWindowRectExForDpi(&frame, style, FALSE, 0, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+  }
+
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<Impl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+    case WM_SIZE:
+      if (self != nullptr && self->controller) {
+        // A minimised window's web view is hidden, so the page can idle.
+        self->controller->put_IsVisible(w == SIZE_MINIMIZED ? FALSE : TRUE);
+        self->fit_web_view();
+      }
+      return 0;
+    case WM_MOVE:
+      if (self != nullptr && self->controller) {
+        self->controller->NotifyParentWindowPositionChanged();
+      }
+      return 0;
+    case WM_DPICHANGED: {
+      // Windows suggests the same logical size at the new monitor's DPI.
+      const RECT* suggested = reinterpret_cast<const RECT*>(l);
+      ::SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_SETFOCUS:
+      if (self != nullptr && self->controller) {
+        self->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+      }
+      return 0;
+    case kRunPostedTasks:
+      run_posted_tasks();
+      return 0;
+    case WM_ENDSESSION:
+      // The session ends, or an installer's Restart Manager asks the console
+      // to close (ENDSESSION_CLOSEAPP) so it can replace the program: the
+      // window closes as when its user closes it.
+      if (w) {
+        ::DestroyWindow(window);
+      }
+      return 0;
+    case WM_DESTROY:
+      if (self != nullptr) {
+        self->window = nullptr;
+        close_task_window(); // a worker's late reply has no page to go to
+        ::PostQuitMessage(0);
+      }
+      return 0;
+    default:
+      return ::DefWindowProcW(window, message, w, l);
+    }
+  }
+};
+
+MainWindow::MainWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+MainWindow::~MainWindow() = default;
+
+Result<std::unique_ptr<MainWindow>>
+MainWindow::open(const WindowOptions& options, ResourceHandler resources, MessageHandler messages) {
+  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (FAILED(com)) {
+    return Error{"cannot start COM: " + hresult_text(com)};
+  }
+  auto loader = load_webview2_loader();
+  if (!loader) {
+    return Error{loader.error()};
+  }
+  // Without the runtime nothing can be shown: fail before any window appears.
+  auto version = webview2_runtime_version(loader.value());
+  if (!version) {
+    return Error{version.error()};
+  }
+
+  auto impl = std::make_unique<Impl>();
+  impl->runtime_version = std::move(version.value());
+  impl->resources = std::move(resources);
+  impl->messages = std::move(messages);
+  impl->start_url = origin_page_url(kWebViewOrigin, options.start_page);
+
+  WNDCLASSEXW type{};
+  type.cbSize = sizeof type;
+  type.lpfnWndProc = &Impl::procedure;
+  type.hInstance = ::GetModuleHandleW(nullptr);
+  type.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+  type.hIcon = ::LoadIconW(type.hInstance, MAKEINTRESOURCEW(1));  // the program's own icon group
+  type.lpszClassName = kWindowClass;
+  ::RegisterClassExW(&type);
+
+  const DWORD style = options.window.resizable
+                          ? WS_OVERLAPPEDWINDOW
+                          : (WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX));
+  const auto title = to_wide(options.window.title).value_or(L"");
+  impl->window =
+      ::CreateWindowExW(0, kWindowClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, type.hInstance, nullptr);
+  if (impl->window == nullptr) {
+    return Error{"cannot create the window: " + system_error_text(::GetLastError())};
+  }
+  // The inner size is in logical pixels, at the DPI of the monitor the
+  // system placed the window on (the program is per-monitor DPI aware).
+  const SIZE size = Impl::frame_size(options.window.width, options.window.height, style,
+                                     ::GetDpiForWindow(impl->window));
+  ::SetWindowPos(impl->window, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowLongPtrW(impl->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl.get()));
+  impl->small_icon = icon_from_rgba(options.window.icon_size, options.window.icon_rgba);
+  if (impl->small_icon != nullptr) {
+    ::SendMessageW(impl->window, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(impl->small_icon));
+  }
+  ::ShowWindow(impl->window, SW_SHOWNORMAL);
+  ::UpdateWindow(impl->window);
+  ::SetForegroundWindow(impl->window);
+  attach_task_window(impl->window);
+
+  // The user data folder keeps the profile (local storage with the Agent's
+  // address) in its EBWebView subfolder, across restarts.
+  const auto data = to_wide(options.data_dir);
+  if (!data) {
+    return Error{"the web view's data folder is not valid UTF-8"};
+  }
+  Impl* raw = impl.get();
+  auto* handler = EnvironmentCreated::make(
+      [raw](HRESULT r, ICoreWebView2Environment* e) { return raw->environment_created(r, e); });
+  const HRESULT hr = loader.value().create_environment(nullptr, data->c_str(), nullptr, handler);
+  handler->Release();
+  if (FAILED(hr)) {
+    return Error{"cannot create the WebView2 environment: " + hresult_text(hr)};
+  }
+  return std::unique_ptr<MainWindow>(new MainWindow(std::move(impl)));
+}
+
+void MainWindow::run_script(const std::string& script) {
+  if (impl_->window == nullptr || !impl_->webview) {
+    return; // closing, or nothing loaded yet
+  }
+  auto report = [](HRESULT hr) {
+    std::cerr << "A script for the page did not run: " << hresult_text(hr) << std::endl;
+  };
+  const auto text = to_wide(script);
+  if (!text) {
+    report(E_INVALIDARG);
+    return;
+  }
+  auto* done = ScriptExecuted::make([report](HRESULT hr, LPCWSTR) {
+    if (FAILED(hr)) {
+      report(hr);
+    }
+    return S_OK;
+  });
+  const HRESULT hr = impl_->webview->ExecuteScript(text->c_str(), done);
+  done->Release();
+  if (FAILED(hr)) {
+    report(hr);
+  }
+}
+
+facilities::WindowState MainWindow::window_state() const {
+  if (impl_->window == nullptr) {
+    return {};
+  }
+  return window_state_of(read_window_facts(impl_->window));
+}
+
+std::optional<facilities::MonitorInfo> MainWindow::current_monitor() const {
+  if (impl_->window == nullptr) {
+    return std::nullopt;
+  }
+  return read_monitor(::MonitorFromWindow(impl_->window, MONITOR_DEFAULTTONEAREST));
+}
+
+std::optional<facilities::MonitorInfo> MainWindow::primary_monitor() const {
+  return read_monitor(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+}
+
+std::vector<facilities::MonitorInfo> MainWindow::available_monitors() const {
+  return read_all_monitors();
+}
+
+std::string MainWindow::shell_version() const {
+  return impl_->runtime_version;
+}
+
+Result<void> MainWindow::run() {
+  MSG message;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+  if (impl_->failure) {
+    return Error{*impl_->failure};
+  }
+  return {};
+}
+
+} // namespace tovanel::shell

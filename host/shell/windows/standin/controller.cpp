@@ -1,0 +1,172 @@
+// Test-only WebView2 stand-in (never shipped): the controller.
+#include "host/shell/windows/standin/controller.hpp"
+
+#include <cstdio>
+
+namespace tovanel::standin {
+namespace {
+constexpr std::chrono::seconds kCloseWait{10};
+}
+
+Controller::Controller(std::shared_ptr<DriverLink> link, Ref<WebView> web_view, HWND parent)
+    : link_(std::move(link)), web_view_(std::move(web_view)), parent_(parent) {}
+
+Controller::~Controller() {
+  // Letting go of the last reference closes the web view, as in WebView2;
+  // nothing waits for the driver here.
+  if (!closed_) {
+    web_view_->close();
+    link_->request(Json{{"op", "close"}}, [](const Json&) {});
+  }
+}
+
+void Controller::send_bounds() {
+  link_->send(Json{{"op", "bounds"},
+                   {"x", bounds_.left},
+                   {"y", bounds_.top},
+                   {"width", bounds_.right - bounds_.left},
+                   {"height", bounds_.bottom - bounds_.top},
+                   {"visible", visible_ != FALSE}});
+}
+
+HRESULT Controller::get_IsVisible(BOOL* out) {
+  if (closed_) {
+    return kClosed;
+  }
+  return give(out, visible_);
+}
+
+HRESULT Controller::put_IsVisible(BOOL visible) {
+  if (closed_) {
+    return kClosed;
+  }
+  visible_ = visible ? TRUE : FALSE;
+  send_bounds();
+  return S_OK;
+}
+
+HRESULT Controller::get_Bounds(RECT* out) {
+  if (closed_) {
+    return kClosed;
+  }
+  return give(out, bounds_);
+}
+
+HRESULT Controller::put_Bounds(RECT bounds) {
+  if (closed_) {
+    return kClosed;
+  }
+  bounds_ = bounds;
+  send_bounds();
+  return S_OK;
+}
+
+HRESULT Controller::get_ZoomFactor(double* out) {
+  if (closed_) {
+    return kClosed;
+  }
+  return give(out, zoom_);
+}
+
+HRESULT Controller::put_ZoomFactor(double zoom) {
+  if (closed_) {
+    return kClosed;
+  }
+  if (!(zoom > 0)) {
+    return E_INVALIDARG;
+  }
+  zoom_ = zoom;
+  return S_OK;
+}
+
+HRESULT Controller::SetBoundsAndZoomFactor(RECT bounds, double zoom) {
+  if (const HRESULT hr = put_ZoomFactor(zoom); FAILED(hr)) {
+    return hr;
+  }
+  return put_Bounds(bounds);
+}
+
+HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+  if (closed_) {
+    return kClosed;
+  }
+  return reason >= COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC &&
+                 reason <= COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS
+             ? S_OK
+             : E_INVALIDARG;
+}
+
+HRESULT Controller::get_ParentWindow(HWND* out) {
+  if (closed_) {
+    return kClosed;
+  }
+  return give(out, parent_);
+}
+
+HRESULT Controller::put_ParentWindow(HWND parent) {
+  if (closed_) {
+    return kClosed;
+  }
+  parent_ = parent;
+  return S_OK;
+}
+
+HRESULT Controller::NotifyParentWindowPositionChanged() {
+  return closed_ ? kClosed : S_OK;
+}
+
+HRESULT Controller::Close() {
+  if (closed_) {
+    return S_OK;
+  }
+  closed_ = true;
+  web_view_->close();
+  const auto answer = link_->call(Json{{"op", "close"}}, kCloseWait);
+  if (!answer) {
+    std::fprintf(stderr, "webview2 stand-in: the driver did not confirm close\n");
+  }
+  return S_OK;
+}
+
+HRESULT Controller::get_CoreWebView2(ICoreWebView2** out) {
+  if (closed_) {
+    return kClosed;
+  }
+  if (out == nullptr) {
+    return E_POINTER;
+  }
+  *out = web_view_.hand_out();
+  return S_OK;
+}
+
+HRESULT Controller::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* out) {
+  if (closed_) {
+    return kClosed;
+  }
+  return give(out, background_);
+}
+
+HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) {
+  if (closed_) {
+    return kClosed;
+  }
+  background_ = color;
+  return S_OK;
+}
+
+HRESULT Controller::get_AllowExternalDrop(BOOL* out) {
+  if (closed_) {
+    return kClosed;
+  }
+  return give(out, external_drop_);
+}
+
+HRESULT Controller::put_AllowExternalDrop(BOOL allow) {
+  if (closed_) {
+    return kClosed;
+  }
+  external_drop_ = allow ? TRUE : FALSE;
+  return S_OK;
+}
+
+} // namespace tovanel::standin

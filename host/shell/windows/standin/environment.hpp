@@ -1,0 +1,41 @@
+#pragma once
+// Test-only WebView2 stand-in (never shipped): the environment, one per
+// connection to the driver, and the one web view it can make.
+#include <string>
+
+#include "WebView2.h"
+#include "host/shell/windows/standin/com_object.hpp"
+#include "host/shell/windows/standin/driver_link.hpp"
+
+namespace tovanel::standin {
+
+class Environment final : public ComObject<ICoreWebView2Environment, IID_ICoreWebView2Environment> {
+public:
+  Environment(std::shared_ptr<DriverLink> link, std::string version)
+      : link_(std::move(link)), version_(std::move(version)) {}
+
+  /// The driver has one page per connection: a second call fails with
+  /// HRESULT_FROM_WIN32(ERROR_INVALID_STATE).
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE
+  CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                            ICoreWebView2WebResourceResponse** out) override;
+  HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* out) override {
+    return hand_out_text(version_, out);
+  }
+  HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(
+      ICoreWebView2NewBrowserVersionAvailableEventHandler*, EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken) override {
+    return E_NOTIMPL;
+  }
+
+private:
+  std::shared_ptr<DriverLink> link_;
+  std::string version_;
+  bool view_made_ = false;
+};
+
+} // namespace tovanel::standin

@@ -1,0 +1,593 @@
+// The test WebView2Loader.dll against a driver played by the test: what the
+// program sees through WebView2's COM interfaces, and what reaches the driver.
+#include <windows.h>
+
+#include <shlwapi.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "WebView2.h"
+#include "host/common/windows/wide_text.hpp"
+#include "host/shell/windows/com_handler.hpp"
+#include "host/shell/windows/standin/tests/fake_driver.hpp"
+
+namespace tovanel::standin {
+namespace {
+
+using shell::win32::ComHandler;
+using shell::win32::ComPtr;
+
+using EnvironmentDone = ComHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+                                   IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+                                   HRESULT, ICoreWebView2Environment*>;
+using ControllerDone = ComHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                                  IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                                  HRESULT, ICoreWebView2Controller*>;
+using ScriptDone = ComHandler<ICoreWebView2ExecuteScriptCompletedHandler,
+                              IID_ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>;
+using RequestHandler = ComHandler<ICoreWebView2WebResourceRequestedEventHandler,
+                                  IID_ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
+                                  ICoreWebView2WebResourceRequestedEventArgs*>;
+using MessageHandler = ComHandler<ICoreWebView2WebMessageReceivedEventHandler,
+                                  IID_ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
+                                  ICoreWebView2WebMessageReceivedEventArgs*>;
+using NavigationHandler = ComHandler<ICoreWebView2NavigationStartingEventHandler,
+                                     IID_ICoreWebView2NavigationStartingEventHandler,
+                                     ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>;
+using FailureHandler =
+    ComHandler<ICoreWebView2ProcessFailedEventHandler, IID_ICoreWebView2ProcessFailedEventHandler,
+               ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>;
+using NewWindowHandler = ComHandler<ICoreWebView2NewWindowRequestedEventHandler,
+                                    IID_ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
+                                    ICoreWebView2NewWindowRequestedEventArgs*>;
+using PermissionHandler = ComHandler<ICoreWebView2PermissionRequestedEventHandler,
+                                     IID_ICoreWebView2PermissionRequestedEventHandler,
+                                     ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*>;
+using DownloadHandler = ComHandler<ICoreWebView2DownloadStartingEventHandler,
+                                   IID_ICoreWebView2DownloadStartingEventHandler, ICoreWebView2*,
+                                   ICoreWebView2DownloadStartingEventArgs*>;
+
+std::string take(LPWSTR text) {
+  if (text == nullptr) {
+    return "(null)";
+  }
+  std::string out = to_utf8(text);
+  ::CoTaskMemFree(text);
+  return out;
+}
+
+// The loader under test, from its own build folder.
+struct Loader {
+  HMODULE module = ::LoadLibraryW(TOVANEL_STANDIN_DLL);
+  decltype(&::CreateCoreWebView2EnvironmentWithOptions) create =
+      reinterpret_cast<decltype(create)>(reinterpret_cast<void*>(
+          ::GetProcAddress(module, "CreateCoreWebView2EnvironmentWithOptions")));
+  decltype(&::GetAvailableCoreWebView2BrowserVersionString) version =
+      reinterpret_cast<decltype(version)>(reinterpret_cast<void*>(
+          ::GetProcAddress(module, "GetAvailableCoreWebView2BrowserVersionString")));
+};
+
+const Loader& loader() {
+  static const Loader once;
+  return once;
+}
+
+class StandIn : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ASSERT_NE(loader().create, nullptr);
+    ASSERT_NE(loader().version, nullptr);
+    ::SetEnvironmentVariableW(L"TOVANEL_STANDIN", to_wide(driver.address())->c_str());
+    // A message-only parent: the tests need no display.
+    parent = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                               nullptr);
+    ASSERT_NE(parent, nullptr);
+  }
+  void TearDown() override {
+    driver.answer_automatically("close", Json::object());
+    if (controller) {
+      controller->Close();
+    }
+    webview.reset();
+    controller.reset();
+    environment.reset();
+    ::DestroyWindow(parent);
+    ::RemoveDirectoryW(profile.c_str());
+    ::RemoveDirectoryW(scratch.c_str());
+  }
+
+  // Creates the environment, answering hello, and checks how it completes.
+  void open_environment() {
+    bool done = false;
+    DWORD thread = 0;
+    auto* handler = EnvironmentDone::make([&](HRESULT hr, ICoreWebView2Environment* e) {
+      EXPECT_EQ(hr, S_OK);
+      environment.share(e);
+      thread = ::GetCurrentThreadId();
+      done = true;
+      return S_OK;
+    });
+    ASSERT_EQ(loader().create(nullptr, profile.c_str(), nullptr, handler), S_OK);
+    handler->Release();
+    EXPECT_FALSE(done) << "completed inside the call";
+    hello = driver.next();
+    ASSERT_EQ(hello.value("op", ""), "hello");
+    driver.answer(hello, {{"version", "120.0.6099.224"}});
+    ASSERT_TRUE(pump_until([&] { return done; }));
+    EXPECT_EQ(thread, ::GetCurrentThreadId());
+  }
+
+  // Environment, then controller and web view over a page of the driver.
+  void open_view() {
+    ASSERT_NO_FATAL_FAILURE(open_environment());
+    bool done = false;
+    auto* handler = ControllerDone::make([&](HRESULT hr, ICoreWebView2Controller* c) {
+      EXPECT_EQ(hr, S_OK);
+      controller.share(c);
+      done = true;
+      return S_OK;
+    });
+    ASSERT_EQ(environment->CreateCoreWebView2Controller(parent, handler), S_OK);
+    handler->Release();
+    EXPECT_FALSE(done) << "completed inside the call";
+    const Json create = driver.next();
+    ASSERT_EQ(create.value("op", ""), "createView");
+    EXPECT_EQ(create.value("parentVisible", true), false);
+    driver.answer(create, Json::object());
+    ASSERT_TRUE(pump_until([&] { return done; }));
+    ASSERT_TRUE(controller);
+    ASSERT_EQ(controller->get_CoreWebView2(webview.put()), S_OK);
+  }
+
+  // Adds a filter, the driver accepting it.
+  void add_filter(const wchar_t* uri) {
+    driver.answer_automatically("addFilter", Json::object());
+    ASSERT_EQ(webview->AddWebResourceRequestedFilter(uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+              S_OK);
+    const Json added = driver.next();
+    EXPECT_EQ(added.value("op", ""), "addFilter");
+    EXPECT_EQ(added.value("uri", ""), to_utf8(uri));
+  }
+
+  FakeDriver driver;
+  // A profile folder whose parent does not exist yet: it is made, as
+  // WebView2 makes it.
+  const std::wstring scratch = L"C:\\standin-" + std::to_wstring(::GetCurrentProcessId());
+  const std::wstring profile = scratch + L"\\profile";
+  HWND parent = nullptr;
+  Json hello;
+  ComPtr<ICoreWebView2Environment> environment;
+  ComPtr<ICoreWebView2Controller> controller;
+  ComPtr<ICoreWebView2> webview;
+};
+
+TEST(StandInWithoutDriver, FailsAtOnceWithAClearResult) {
+  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  ASSERT_NE(loader().create, nullptr);
+  // A port that was free a moment ago: nothing listens there.
+  std::string closed_port;
+  {
+    FakeDriver gone;
+    closed_port = gone.address();
+  }
+  const std::wstring refused = *to_wide(closed_port);
+  struct Case {
+    const wchar_t* variable;
+    HRESULT expected;
+  } cases[] = {
+      {nullptr, HRESULT_FROM_WIN32(ERROR_ENVVAR_NOT_FOUND)},
+      {refused.c_str(), HRESULT_FROM_WIN32(WSAECONNREFUSED)},
+      {L"no port here", E_INVALIDARG},
+  };
+  for (const auto& c : cases) {
+    ::SetEnvironmentVariableW(L"TOVANEL_STANDIN", c.variable);
+    bool called = false;
+    auto* handler = EnvironmentDone::make([&](HRESULT, ICoreWebView2Environment*) {
+      called = true;
+      return S_OK;
+    });
+    EXPECT_EQ(loader().create(nullptr, L"C:\\p", nullptr, handler), c.expected);
+    handler->Release();
+    pump_briefly();
+    EXPECT_FALSE(called) << "a failed call also completed";
+  }
+  ::SetEnvironmentVariableW(L"TOVANEL_STANDIN", nullptr);
+  LPWSTR version = reinterpret_cast<LPWSTR>(1);
+  EXPECT_EQ(loader().version(nullptr, &version), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(version, nullptr);
+}
+
+// hello names the profile by its Linux path; the engine's version comes back
+// through the environment; the objects answer the interface versions they
+// implement and count their references.
+TEST_F(StandIn, OpensAnEnvironmentAndAViewOnTheCallingThread) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  EXPECT_EQ(hello.value("windowsProfile", ""), to_utf8(profile));
+  EXPECT_NE(::GetFileAttributesW(profile.c_str()), INVALID_FILE_ATTRIBUTES);
+  const std::string linux_profile = hello.value("profile", "");
+  const std::string tail = "/standin-" + std::to_string(::GetCurrentProcessId()) + "/profile";
+  EXPECT_EQ(linux_profile.substr(0, 1), "/");
+  ASSERT_GT(linux_profile.size(), tail.size());
+  EXPECT_EQ(linux_profile.substr(linux_profile.size() - tail.size()), tail);
+  EXPECT_EQ(hello.value("args", "?"), "");
+
+  LPWSTR version = nullptr;
+  ASSERT_EQ(environment->get_BrowserVersionString(&version), S_OK);
+  EXPECT_EQ(take(version), "120.0.6099.224");
+
+  void* out = nullptr;
+  EXPECT_EQ(controller->QueryInterface(IID_ICoreWebView2Controller4, &out), S_OK);
+  static_cast<IUnknown*>(out)->Release();
+  EXPECT_EQ(controller->QueryInterface(IID_ICoreWebView2, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(webview->QueryInterface(IID_ICoreWebView2_4, &out), S_OK);
+  static_cast<IUnknown*>(out)->Release();
+  EXPECT_EQ(webview->QueryInterface(IID_ICoreWebView2_5, &out), E_NOINTERFACE);
+  ComPtr<ICoreWebView2Settings> settings;
+  ASSERT_EQ(webview->get_Settings(settings.put()), S_OK);
+  EXPECT_EQ(settings->QueryInterface(IID_ICoreWebView2Settings3, &out), S_OK);
+  static_cast<IUnknown*>(out)->Release();
+
+  const ULONG held = webview->AddRef();
+  EXPECT_EQ(webview->Release(), held - 1);
+  // A second view on the same connection is refused.
+  auto* handler = ControllerDone::make([](HRESULT, ICoreWebView2Controller*) { return S_OK; });
+  EXPECT_EQ(environment->CreateCoreWebView2Controller(parent, handler),
+            HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+  handler->Release();
+}
+
+TEST_F(StandIn, SendsEachSettingTheProgramTurnsOff) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  ComPtr<ICoreWebView2Settings> base;
+  ASSERT_EQ(webview->get_Settings(base.put()), S_OK);
+  ComPtr<ICoreWebView2Settings3> settings;
+  ASSERT_EQ(
+      base->QueryInterface(IID_ICoreWebView2Settings3, reinterpret_cast<void**>(settings.put())),
+      S_OK);
+  const std::vector<std::pair<std::function<HRESULT()>, const char*>> cases = {
+      {[&] { return settings->put_AreDevToolsEnabled(FALSE); }, "devTools"},
+      {[&] { return settings->put_AreDefaultContextMenusEnabled(FALSE); }, "contextMenus"},
+      {[&] { return settings->put_AreBrowserAcceleratorKeysEnabled(FALSE); }, "acceleratorKeys"},
+      {[&] { return settings->put_AreDefaultScriptDialogsEnabled(FALSE); }, "scriptDialogs"},
+  };
+  for (const auto& [put, field] : cases) {
+    ASSERT_EQ(put(), S_OK);
+    const Json sent = driver.next();
+    EXPECT_EQ(sent.value("op", ""), "settings") << field;
+    EXPECT_EQ(sent.value(field, true), false) << field;
+  }
+  BOOL dev_tools = TRUE;
+  EXPECT_EQ(settings->get_AreDevToolsEnabled(&dev_tools), S_OK);
+  EXPECT_FALSE(dev_tools);
+}
+
+// A filtered request waits for the handler's deferral and gets exactly the
+// response set; unmatched or unanswered requests go on to the network.
+TEST_F(StandIn, AnswersFilteredRequestsAsTheHandlerDecides) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  ASSERT_NO_FATAL_FAILURE(add_filter(L"http://tovanel.localhost/*"));
+
+  enum class Reply { Deferred, Nothing, NullBody };
+  Reply reply = Reply::Deferred;
+  std::vector<std::string> seen;
+  ComPtr<ICoreWebView2WebResourceRequestedEventArgs> held;
+  ComPtr<ICoreWebView2Deferral> deferral;
+  auto* handler =
+      RequestHandler::make([&](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+        ComPtr<ICoreWebView2WebResourceRequest> request;
+        EXPECT_EQ(args->get_Request(request.put()), S_OK);
+        LPWSTR uri = nullptr;
+        request->get_Uri(&uri);
+        seen.push_back(take(uri));
+        if (reply == Reply::Deferred) {
+          held.share(args);
+          EXPECT_EQ(args->GetDeferral(deferral.put()), S_OK);
+        } else if (reply == Reply::NullBody) {
+          ComPtr<ICoreWebView2WebResourceResponse> response;
+          EXPECT_EQ(environment->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"",
+                                                           response.put()),
+                    S_OK);
+          args->put_Response(response.get());
+        }
+        return S_OK;
+      });
+  EventRegistrationToken token;
+  ASSERT_EQ(webview->add_WebResourceRequested(handler, &token), S_OK);
+  handler->Release();
+
+  driver.send({{"event", "request"},
+               {"request", "r1"},
+               {"uri", "http://tovanel.localhost/index.html"},
+               {"method", "GET"},
+               {"headers", Json::object()},
+               {"context", 1}});
+  ASSERT_TRUE(pump_until([&] { return static_cast<bool>(deferral); }));
+  EXPECT_TRUE(driver.quiet()) << "answered before the deferral completed";
+  ComPtr<ICoreWebView2WebResourceResponse> response;
+  const std::string body = "<p>hi</p>";
+  ComPtr<IStream> stream(::SHCreateMemStream(reinterpret_cast<const BYTE*>(body.data()),
+                                             static_cast<UINT>(body.size())));
+  ASSERT_EQ(environment->CreateWebResourceResponse(stream.get(), 200, L"OK",
+                                                   L"Content-Type: text/html", response.put()),
+            S_OK);
+  ASSERT_EQ(held->put_Response(response.get()), S_OK);
+  ASSERT_EQ(deferral->Complete(), S_OK);
+  EXPECT_EQ(deferral->Complete(), HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+  Json sent = driver.next();
+  EXPECT_EQ(sent, (Json{{"op", "respond"},
+                        {"request", "r1"},
+                        {"status", 200},
+                        {"reason", "OK"},
+                        {"headers", "Content-Type: text/html"},
+                        {"body", "PHA+aGk8L3A+"}}));
+
+  reply = Reply::Nothing;
+  driver.send({{"event", "request"},
+               {"request", "r2"},
+               {"uri", "http://tovanel.localhost/missing.js"},
+               {"context", 3}});
+  sent = driver.next();
+  EXPECT_EQ(sent, (Json{{"op", "continue"}, {"request", "r2"}}));
+
+  reply = Reply::NullBody;
+  driver.send({{"event", "request"},
+               {"request", "r3"},
+               {"uri", "http://tovanel.localhost/gone"},
+               {"context", 3}});
+  sent = driver.next();
+  EXPECT_EQ(sent.value("status", 0), 404);
+  EXPECT_EQ(sent.value("body", "?"), "");
+
+  // Another origin matches no filter: no event, straight on.
+  driver.send({{"event", "request"},
+               {"request", "r4"},
+               {"uri", "http://127.0.0.1/tovanel.localhost/"},
+               {"context", 3}});
+  sent = driver.next();
+  EXPECT_EQ(sent, (Json{{"op", "continue"}, {"request", "r4"}}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"http://tovanel.localhost/index.html",
+                                            "http://tovanel.localhost/missing.js",
+                                            "http://tovanel.localhost/gone"}));
+}
+
+TEST_F(StandIn, AFilterTheDriverRefusesFailsAndMatchesNothing) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  driver.answer_automatically("addFilter", {{"error", "no interception"}});
+  EXPECT_TRUE(FAILED(webview->AddWebResourceRequestedFilter(
+      L"http://tovanel.localhost/*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL)));
+  EXPECT_EQ(driver.next().value("op", ""), "addFilter");
+  bool raised = false;
+  auto* handler = RequestHandler::make([&](ICoreWebView2*, auto*) {
+    raised = true;
+    return S_OK;
+  });
+  EventRegistrationToken token;
+  webview->add_WebResourceRequested(handler, &token);
+  handler->Release();
+  driver.send({{"event", "request"},
+               {"request", "r1"},
+               {"uri", "http://tovanel.localhost/index.html"},
+               {"context", 1}});
+  EXPECT_EQ(driver.next().value("op", ""), "continue");
+  EXPECT_FALSE(raised);
+}
+
+// Top-level messages only, each with its document's URL; the text only for a
+// string.
+TEST_F(StandIn, GivesMessagesWithTheirSourceAndText) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  struct Got {
+    std::string source, json, text;
+    HRESULT as_text;
+  };
+  std::vector<Got> got;
+  auto* handler =
+      MessageHandler::make([&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* a) {
+        Got g;
+        LPWSTR text = nullptr;
+        a->get_Source(&text);
+        g.source = take(text);
+        a->get_WebMessageAsJson(&text);
+        g.json = take(text);
+        text = nullptr;
+        g.as_text = a->TryGetWebMessageAsString(&text);
+        g.text = take(text);
+        got.push_back(g);
+        return S_OK;
+      });
+  EventRegistrationToken token;
+  webview->add_WebMessageReceived(handler, &token);
+  handler->Release();
+  driver.send({{"event", "message"},
+               {"source", "http://tovanel.localhost/index.html"},
+               {"json", "\"{\\\"cmd\\\":1}\""},
+               {"text", "{\"cmd\":1}"}});
+  driver.send({{"event", "message"},
+               {"source", "http://tovanel.localhost/frame.html"},
+               {"json", "\"from a frame\""},
+               {"text", "from a frame"},
+               {"frame", true}});
+  driver.send({{"event", "message"}, {"source", "http://other.test/"}, {"json", "[1]"}});
+  ASSERT_TRUE(pump_until([&] { return got.size() == 2; }));
+  EXPECT_EQ(got[0].source, "http://tovanel.localhost/index.html");
+  EXPECT_EQ(got[0].as_text, S_OK);
+  EXPECT_EQ(got[0].text, "{\"cmd\":1}");
+  pump_briefly();
+  ASSERT_EQ(got.size(), 2u) << "a frame's message reached the web view's event";
+  EXPECT_EQ(got[1].source, "http://other.test/");
+  EXPECT_EQ(got[1].json, "[1]");
+  EXPECT_EQ(got[1].as_text, E_INVALIDARG);
+  EXPECT_EQ(got[1].text, "(null)");
+}
+
+// Top-level and frame navigations reach their own events; a cancel reaches
+// the driver, and only an allowed top-level navigation becomes the source.
+TEST_F(StandIn, CancelsNavigationsTheHandlersCancel) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  std::vector<std::string> top, frames;
+  auto keep_home = [](std::vector<std::string>& log) {
+    return NavigationHandler::make(
+        [&log](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* a) {
+          LPWSTR uri = nullptr;
+          a->get_Uri(&uri);
+          const std::string text = take(uri);
+          log.push_back(text);
+          if (text.rfind("http://tovanel.localhost/", 0) != 0) {
+            a->put_Cancel(TRUE);
+          }
+          return S_OK;
+        });
+  };
+  EventRegistrationToken token;
+  auto* on_top = keep_home(top);
+  webview->add_NavigationStarting(on_top, &token);
+  on_top->Release();
+  auto* on_frame = keep_home(frames);
+  webview->add_FrameNavigationStarting(on_frame, &token);
+  on_frame->Release();
+
+  struct Case {
+    int id;
+    const char* uri;
+    bool frame, cancel;
+  } cases[] = {{1, "http://tovanel.localhost/index.html", false, false},
+               {2, "https://elsewhere.test/", false, true},
+               {3, "https://elsewhere.test/frame", true, true},
+               {4, "http://tovanel.localhost/frame.html", true, false}};
+  for (const auto& c : cases) {
+    driver.send({{"event", "navigationStarting"},
+                 {"navigation", c.id},
+                 {"uri", c.uri},
+                 {"frame", c.frame},
+                 {"userInitiated", false},
+                 {"redirect", false}});
+    EXPECT_EQ(driver.next(),
+              (Json{{"op", "navigationDecision"}, {"navigation", c.id}, {"cancel", c.cancel}}))
+        << c.uri;
+  }
+  EXPECT_EQ(top, (std::vector<std::string>{cases[0].uri, cases[1].uri}));
+  EXPECT_EQ(frames, (std::vector<std::string>{cases[2].uri, cases[3].uri}));
+  LPWSTR source = nullptr;
+  webview->get_Source(&source);
+  EXPECT_EQ(take(source), "http://tovanel.localhost/index.html");
+}
+
+TEST_F(StandIn, CompletesScriptsWithTheirJsonLater) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  std::vector<std::pair<HRESULT, std::string>> results;
+  auto run = [&](const wchar_t* script) {
+    auto* done = ScriptDone::make([&](HRESULT hr, LPCWSTR json) {
+      results.emplace_back(hr, json == nullptr ? "(null)" : to_utf8(json));
+      return S_OK;
+    });
+    EXPECT_EQ(webview->ExecuteScript(script, done), S_OK);
+    done->Release();
+  };
+  run(L"({a: 1})");
+  const Json first = driver.next();
+  EXPECT_EQ(first.value("op", ""), "execute");
+  EXPECT_EQ(first.value("script", ""), "({a: 1})");
+  run(L"throw 1");
+  const Json second = driver.next();
+  EXPECT_TRUE(results.empty()) << "completed inside the call";
+  // Answered out of order: each completion still gets its own result.
+  driver.answer(second, {{"error", "Uncaught 1"}});
+  driver.answer(first, {{"result", "{\"a\":1}"}});
+  ASSERT_TRUE(pump_until([&] { return results.size() == 2; }));
+  EXPECT_EQ(results[0], (std::pair<HRESULT, std::string>{E_FAIL, "(null)"}));
+  EXPECT_EQ(results[1], (std::pair<HRESULT, std::string>{S_OK, "{\"a\":1}"}));
+}
+
+TEST_F(StandIn, SendsWhatTheProgramDecidesForWindowsPermissionsAndDownloads) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  // Without a download handler the driver is answered at once.
+  driver.send({{"event", "download"}, {"download", 7}, {"uri", "http://x.test/a.zip"}});
+  EXPECT_EQ(driver.next(), (Json{{"op", "downloadDecision"}, {"download", 7}, {"cancel", false}}));
+
+  EventRegistrationToken token;
+  auto* windows = NewWindowHandler::make([](ICoreWebView2*, auto* a) {
+    a->put_Handled(TRUE);
+    return S_OK;
+  });
+  webview->add_NewWindowRequested(windows, &token);
+  windows->Release();
+  auto* permissions = PermissionHandler::make([](ICoreWebView2*, auto* a) {
+    a->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+    return S_OK;
+  });
+  webview->add_PermissionRequested(permissions, &token);
+  permissions->Release();
+  ComPtr<ICoreWebView2_4> webview4;
+  ASSERT_EQ(webview->QueryInterface(IID_ICoreWebView2_4, reinterpret_cast<void**>(webview4.put())),
+            S_OK);
+  auto* downloads = DownloadHandler::make([](ICoreWebView2*, auto* a) {
+    a->put_Cancel(TRUE);
+    return S_OK;
+  });
+  webview4->add_DownloadStarting(downloads, &token);
+  downloads->Release();
+
+  driver.send({{"event", "newWindow"}, {"window", 1}, {"uri", "https://x.test/"}});
+  EXPECT_EQ(
+      driver.next(),
+      (Json{{"op", "newWindowDecision"}, {"window", 1}, {"handled", true}, {"cancel", false}}));
+  driver.send(
+      {{"event", "permission"}, {"permission", 2}, {"uri", "https://x.test/"}, {"kind", 1}});
+  EXPECT_EQ(driver.next(), (Json{{"op", "permissionDecision"},
+                                 {"permission", 2},
+                                 {"state", COREWEBVIEW2_PERMISSION_STATE_DENY}}));
+  driver.send({{"event", "download"}, {"download", 8}, {"uri", "http://x.test/b.zip"}});
+  EXPECT_EQ(driver.next(), (Json{{"op", "downloadDecision"}, {"download", 8}, {"cancel", true}}));
+}
+
+// A crashed page reports the render process; the end of the driver's
+// connection reports the browser, once.
+TEST_F(StandIn, ReportsProcessFailures) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  std::vector<COREWEBVIEW2_PROCESS_FAILED_KIND> kinds;
+  auto* handler = FailureHandler::make([&](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) {
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+    EXPECT_EQ(a->get_ProcessFailedKind(&kind), S_OK);
+    kinds.push_back(kind);
+    return S_OK;
+  });
+  EventRegistrationToken token;
+  webview->add_ProcessFailed(handler, &token);
+  handler->Release();
+  driver.send({{"event", "processFailed"}, {"kind", 1}});
+  ASSERT_TRUE(pump_until([&] { return kinds.size() == 1; }));
+  driver.send({{"event", "browserExited"}});
+  driver.hang_up();
+  ASSERT_TRUE(pump_until([&] { return kinds.size() == 2; }));
+  pump_briefly();
+  EXPECT_EQ(kinds, (std::vector<COREWEBVIEW2_PROCESS_FAILED_KIND>{
+                       COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED,
+                       COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED}));
+}
+
+TEST_F(StandIn, CloseWaitsForTheDriverAndEndsTheView) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  RECT bounds{0, 0, 800, 600};
+  ASSERT_EQ(controller->put_Bounds(bounds), S_OK);
+  EXPECT_EQ(driver.next(), (Json{{"op", "bounds"},
+                                 {"x", 0},
+                                 {"y", 0},
+                                 {"width", 800},
+                                 {"height", 600},
+                                 {"visible", true}}));
+  driver.answer_automatically("close", Json::object());
+  EXPECT_EQ(controller->Close(), S_OK);
+  EXPECT_EQ(driver.next().value("op", ""), "close");
+  EXPECT_EQ(webview->Navigate(L"http://tovanel.localhost/"),
+            HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+  EXPECT_EQ(controller->put_IsVisible(FALSE), HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+}
+
+} // namespace
+} // namespace tovanel::standin

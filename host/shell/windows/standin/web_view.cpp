@@ -1,0 +1,325 @@
+// Test-only WebView2 stand-in (never shipped): the web view's events and
+// calls, translated to and from the driver's messages.
+#include "host/shell/windows/standin/web_view.hpp"
+
+#include <cstdio>
+
+#include "host/common/windows/wide_text.hpp"
+#include "host/shell/windows/standin/base64.hpp"
+#include "host/shell/windows/standin/event_args.hpp"
+
+namespace tovanel::standin {
+namespace {
+
+constexpr std::chrono::seconds kFilterAnswerWait{10};
+
+std::string text_of(const Json& event, const char* name) {
+  const auto found = event.find(name);
+  return found != event.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+bool flag_of(const Json& event, const char* name) {
+  const auto found = event.find(name);
+  return found != event.end() && found->is_boolean() && found->get<bool>();
+}
+
+std::int64_t number_of(const Json& event, const char* name, std::int64_t otherwise = 0) {
+  const auto found = event.find(name);
+  return found != event.end() && found->is_number_integer() ? found->get<std::int64_t>()
+                                                            : otherwise;
+}
+
+/// The event's own key, as the driver gave it, for the decision's answer.
+Json key_of(const Json& event, const char* name) {
+  const auto found = event.find(name);
+  return found != event.end() ? *found : Json();
+}
+
+} // namespace
+
+HRESULT Settings::record(BOOL& slot, BOOL value, const char* field) {
+  slot = value ? TRUE : FALSE;
+  if (field != nullptr) {
+    link_->send(Json{{"op", "settings"}, {field, slot != FALSE}});
+  }
+  return S_OK;
+}
+
+WebView::WebView(std::shared_ptr<DriverLink> link, Ref<ICoreWebView2Environment> environment)
+    : link_(std::move(link)), environment_(std::move(environment)),
+      settings_(Ref<Settings>::adopt(new Settings(link_))) {
+  link_->set_event_sink([this](const Json& event) { on_event(event); });
+}
+
+WebView::~WebView() {
+  link_->set_event_sink(nullptr);
+}
+
+void WebView::close() {
+  closed_ = true;
+  navigation_starting_.clear();
+  frame_navigation_starting_.clear();
+  navigation_completed_.clear();
+  frame_navigation_completed_.clear();
+  permission_requested_.clear();
+  process_failed_.clear();
+  web_message_received_.clear();
+  new_window_requested_.clear();
+  resource_requested_.clear();
+  download_starting_.clear();
+}
+
+HRESULT WebView::get_Settings(ICoreWebView2Settings** out) {
+  if (closed_) {
+    return kClosed;
+  }
+  if (out == nullptr) {
+    return E_POINTER;
+  }
+  *out = settings_.hand_out();
+  return S_OK;
+}
+
+HRESULT WebView::get_Source(LPWSTR* out) {
+  return hand_out_text(source_, out);
+}
+
+HRESULT WebView::get_Environment(ICoreWebView2Environment** out) {
+  if (out == nullptr) {
+    return E_POINTER;
+  }
+  *out = environment_.hand_out();
+  return S_OK;
+}
+
+HRESULT WebView::Navigate(LPCWSTR uri) {
+  if (closed_) {
+    return kClosed;
+  }
+  if (uri == nullptr || *uri == L'\0') {
+    return E_INVALIDARG;
+  }
+  link_->request(Json{{"op", "navigate"}, {"uri", utf8_of(uri)}}, [](const Json& answer) {
+    if (const auto error = answer_error(answer); !error.empty()) {
+      std::fprintf(stderr, "webview2 stand-in: navigation failed: %s\n", error.c_str());
+    }
+  });
+  return S_OK;
+}
+
+HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* h) {
+  if (closed_) {
+    return kClosed;
+  }
+  if (script == nullptr) {
+    return E_INVALIDARG;
+  }
+  auto handler = Ref<ICoreWebView2ExecuteScriptCompletedHandler>::share(h);
+  link_->request(Json{{"op", "execute"}, {"script", utf8_of(script)}}, [handler](const Json& a) {
+    if (!handler) {
+      return;
+    }
+    if (const auto error = answer_error(a); !error.empty()) {
+      std::fprintf(stderr, "webview2 stand-in: script failed: %s\n", error.c_str());
+      handler->Invoke(E_FAIL, nullptr);
+      return;
+    }
+    const std::wstring result = to_wide(text_of(a, "result")).value_or(L"null");
+    handler->Invoke(S_OK, result.empty() ? L"null" : result.c_str());
+  });
+  return S_OK;
+}
+
+HRESULT WebView::AddWebResourceRequestedFilter(const LPCWSTR uri,
+                                               const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  if (closed_) {
+    return kClosed;
+  }
+  if (uri == nullptr || context < COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL ||
+      context > COREWEBVIEW2_WEB_RESOURCE_CONTEXT_OTHER) {
+    return E_INVALIDARG;
+  }
+  ResourceFilter filter{utf8_of(uri), static_cast<int>(context)};
+  const auto answer =
+      link_->call(Json{{"op", "addFilter"}, {"uri", filter.uri}, {"context", filter.context}},
+                  kFilterAnswerWait);
+  if (!answer) {
+    std::fprintf(stderr, "webview2 stand-in: the driver did not answer addFilter\n");
+    return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+  }
+  if (const auto error = answer_error(*answer); !error.empty()) {
+    std::fprintf(stderr, "webview2 stand-in: addFilter failed: %s\n", error.c_str());
+    return E_FAIL;
+  }
+  filters_.push_back(std::move(filter));
+  return S_OK;
+}
+
+HRESULT
+WebView::RemoveWebResourceRequestedFilter(const LPCWSTR uri,
+                                          const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  if (closed_) {
+    return kClosed;
+  }
+  if (uri == nullptr) {
+    return E_INVALIDARG;
+  }
+  const std::string text = utf8_of(uri);
+  for (auto it = filters_.begin(); it != filters_.end(); ++it) {
+    if (it->uri == text && it->context == static_cast<int>(context)) {
+      filters_.erase(it);
+      link_->request(Json{{"op", "removeFilter"}, {"uri", text}, {"context", context}},
+                     [](const Json&) {});
+      return S_OK;
+    }
+  }
+  return E_INVALIDARG; // no such filter
+}
+
+void WebView::on_event(const Json& event) {
+  if (closed_) {
+    return;
+  }
+  // A handler may let go of the program's last reference to this web view.
+  const auto keep = Ref<WebView>::share(this);
+  const std::string name = text_of(event, "event");
+  if (name == "request") {
+    on_request(event);
+  } else if (name == "navigationStarting") {
+    on_navigation_starting(event);
+  } else if (name == "navigationCompleted") {
+    on_navigation_completed(event);
+  } else if (name == "message") {
+    on_message(event);
+  } else if (name == "newWindow") {
+    on_new_window(event);
+  } else if (name == "download") {
+    on_download(event);
+  } else if (name == "permission") {
+    on_permission(event);
+  } else if (name == "processFailed") {
+    raise_process_failed(static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(number_of(event, "kind")));
+  } else if (name == "browserExited" || name == "linkClosed") {
+    if (!browser_gone_) {
+      browser_gone_ = true;
+      raise_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+    }
+  } else {
+    std::fprintf(stderr, "webview2 stand-in: unknown event from the driver: %s\n", name.c_str());
+  }
+}
+
+void WebView::on_request(const Json& event) {
+  const Json id = key_of(event, "request");
+  const std::string uri = text_of(event, "uri");
+  const int context =
+      static_cast<int>(number_of(event, "context", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_OTHER));
+  if (resource_requested_.empty() || !any_filter_matches(filters_, uri, context)) {
+    link_->send(Json{{"op", "continue"}, {"request", id}});
+    return;
+  }
+  const std::string body = base64_decode(text_of(event, "body")).value_or("");
+  auto request =
+      Ref<WebResourceRequest>::adopt(new WebResourceRequest(uri, text_of(event, "method"), body));
+  auto args = Ref<WebResourceRequestedArgs>::adopt(
+      new WebResourceRequestedArgs(link_, std::move(request), context));
+  args->decision()->set([link = link_, id, args] {
+    const auto& response = args->response();
+    if (!response) {
+      link->send(Json{{"op", "continue"}, {"request", id}});
+      return;
+    }
+    auto content = read_stream(response->content());
+    if (!content) {
+      std::fprintf(stderr, "webview2 stand-in: the response's stream cannot be read\n");
+    }
+    link->send(Json{{"op", "respond"},
+                    {"request", id},
+                    {"status", response->status()},
+                    {"reason", response->reason()},
+                    {"headers", response->headers()},
+                    {"body", base64_encode(content.value_or(""))}});
+  });
+  resource_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  args->decision()->release();
+}
+
+void WebView::on_navigation_starting(const Json& event) {
+  const bool frame = flag_of(event, "frame");
+  const std::string uri = text_of(event, "uri");
+  auto args = Ref<NavigationStartingArgs>::adopt(
+      new NavigationStartingArgs(uri, flag_of(event, "userInitiated"), flag_of(event, "redirect"),
+                                 static_cast<UINT64>(number_of(event, "navigation"))));
+  (frame ? frame_navigation_starting_ : navigation_starting_)
+      .raise(static_cast<ICoreWebView2*>(this), args.get());
+  if (!frame && !args->cancelled()) {
+    source_ = uri;
+  }
+  link_->send(Json{{"op", "navigationDecision"},
+                   {"navigation", key_of(event, "navigation")},
+                   {"cancel", args->cancelled()}});
+}
+
+void WebView::on_navigation_completed(const Json& event) {
+  auto args = Ref<NavigationCompletedArgs>::adopt(new NavigationCompletedArgs(
+      flag_of(event, "success"), static_cast<UINT64>(number_of(event, "navigation"))));
+  (flag_of(event, "frame") ? frame_navigation_completed_ : navigation_completed_)
+      .raise(static_cast<ICoreWebView2*>(this), args.get());
+}
+
+void WebView::on_message(const Json& event) {
+  // This event carries the top-level document's messages; a frame's go to
+  // that frame's own object, which the console does not use.
+  if (!settings_->web_messages_enabled() || flag_of(event, "frame")) {
+    return;
+  }
+  std::optional<std::string> text;
+  if (const auto found = event.find("text"); found != event.end() && found->is_string()) {
+    text = found->get<std::string>();
+  }
+  auto args = Ref<WebMessageReceivedArgs>::adopt(
+      new WebMessageReceivedArgs(text_of(event, "source"), text_of(event, "json"), text));
+  web_message_received_.raise(static_cast<ICoreWebView2*>(this), args.get());
+}
+
+void WebView::on_new_window(const Json& event) {
+  auto args = Ref<NewWindowRequestedArgs>::adopt(
+      new NewWindowRequestedArgs(link_, text_of(event, "uri"), flag_of(event, "userInitiated")));
+  args->decision()->set([link = link_, id = key_of(event, "window"), args] {
+    link->send(Json{{"op", "newWindowDecision"},
+                    {"window", id},
+                    {"handled", args->handled()},
+                    {"cancel", false}});
+  });
+  new_window_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  args->decision()->release();
+}
+
+void WebView::on_download(const Json& event) {
+  auto args = Ref<DownloadStartingArgs>::adopt(new DownloadStartingArgs(link_));
+  args->decision()->set([link = link_, id = key_of(event, "download"), args] {
+    link->send(Json{{"op", "downloadDecision"}, {"download", id}, {"cancel", args->cancelled()}});
+  });
+  download_starting_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  args->decision()->release();
+}
+
+void WebView::on_permission(const Json& event) {
+  auto args = Ref<PermissionRequestedArgs>::adopt(new PermissionRequestedArgs(
+      link_, text_of(event, "uri"), static_cast<int>(number_of(event, "kind")),
+      flag_of(event, "userInitiated")));
+  args->decision()->set([link = link_, id = key_of(event, "permission"), args] {
+    link->send(Json{{"op", "permissionDecision"},
+                    {"permission", id},
+                    {"state", static_cast<int>(args->state())}});
+  });
+  permission_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
+  args->decision()->release();
+}
+
+void WebView::raise_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+  auto args = Ref<ProcessFailedArgs>::adopt(new ProcessFailedArgs(kind));
+  process_failed_.raise(static_cast<ICoreWebView2*>(this), args.get());
+}
+
+} // namespace tovanel::standin

@@ -1,0 +1,31 @@
+#include "host/shell/windows/webview_policy.hpp"
+
+namespace tovanel::shell::win32 {
+
+WebResponse not_found_response() {
+  return {404, "Not Found", {}, {}};
+}
+
+WebResponse webview_resource_response(const ResourceHandler& resources, std::string_view url) {
+  if (!is_origin_url(kWebViewOrigin, url)) {
+    return not_found_response();
+  }
+  auto resource = resources(url, kWebViewOrigin);
+  if (!resource) {
+    return not_found_response();
+  }
+  WebResponse response;
+  response.reason = "OK";
+  response.headers = "Content-Type: " + resource.value().content_type +
+                     "\r\nAccess-Control-Allow-Origin: " + resource.value().allow_origin;
+  response.body = std::move(resource.value().body);
+  return response;
+}
+
+BrowserSettings browser_settings(bool developer_build) {
+  BrowserSettings settings;
+  settings.dev_tools = developer_build;
+  return settings;
+}
+
+} // namespace tovanel::shell::win32
