@@ -190,6 +190,17 @@ describe('the Windows window under the WebView2 stand-in keeps its safeguards', 
     );
   });
 
+  test("the shell version is the web view engine's own", async () => {
+    const view = playwrightView(run.page);
+    const reply = await invoke(view, '__facility', {
+      module: 'App',
+      message: { cmd: 'getShellVersion' },
+    });
+    assert.ok(reply.ok, JSON.stringify(reply));
+    // The browser the stand-in shows the page in is the engine.
+    assert.equal(reply.value, run.page.context().browser().version());
+  });
+
   test('a download is cancelled', { timeout: 60000 }, async () => {
     await run.page.evaluate(() => {
       const link = document.createElement('a');
