@@ -13,6 +13,7 @@ const windowsBuild = path.resolve(root, process.env.WINDOWS_BUILD_DIR || 'build-
 export const programName = 'tovanel-agent.exe';
 const program = path.join(windowsBuild, 'bin', programName);
 const recordingExplorer = path.join(windowsBuild, 'tests/explorer.exe');
+const closeWhileHeldTool = path.join(windowsBuild, 'tests/close_while_held.exe');
 // standin-run.sh takes the same variable.
 const standinLoader =
   process.env.TOVANEL_STANDIN_DLL || path.join(windowsBuild, 'standin/WebView2Loader.dll');
@@ -24,7 +25,9 @@ const wineRun = path.join(root, 'scripts/windows/wine-run.sh');
  * CI a missing build is a failure, not a reason to skip.
  */
 export function standinUnavailable() {
-  const missing = [program, recordingExplorer, standinLoader].filter((f) => !existsSync(f));
+  const missing = [program, recordingExplorer, closeWhileHeldTool, standinLoader].filter(
+    (f) => !existsSync(f),
+  );
   if (!missing.length) return null;
   const reason = `not built: ${missing.map((f) => path.relative(root, f)).join(', ')}`;
   if (process.env.CI === 'true') throw new Error(`the stand-in scenarios need ${reason}`);
@@ -86,4 +89,13 @@ export async function wineLocalAppData() {
 /** Closes the program's window as its close button would (WM_CLOSE). */
 export async function closeProgramWindow() {
   await wine('taskkill', '/im', programName);
+}
+
+/**
+ * Closes the program's window while its thread is held, then creates
+ * `releaseFile` (for a driver holding its hello answer) and lets the thread
+ * go on once the answer had time to arrive: the close comes first.
+ */
+export async function closeWhileHeld(releaseFile) {
+  await wine(closeWhileHeldTool, windowsPath(releaseFile));
 }

@@ -33,7 +33,9 @@ export async function startDebuggableChromium({ profile } = {}) {
     url: chromium.url,
     async stop() {
       await chromium.stop();
-      if (!profile) rmSync(folder, { recursive: true, force: true });
+      // Chromium's helper processes may outlive it by a moment, still writing.
+      if (!profile)
+        rmSync(folder, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
 }

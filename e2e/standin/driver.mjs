@@ -7,6 +7,7 @@
 // WebView2 environment with one web view.
 //
 // Usage: node --experimental-websocket driver.mjs [--cdp WS_URL] [--record FILE]
+//          [--hold-hello FILE]
 //   Prints "Stand-in driver at 127.0.0.1:PORT" once it listens.
 //   --cdp     show the page in a new tab of the browser at this DevTools
 //             WebSocket address instead of starting a headless Chromium on the
@@ -14,13 +15,17 @@
 //   --record  append every message the program sends, one JSON line each
 //             (bodies replaced by their length), so a test can read what the
 //             program asked for, e.g. its settings.
+//   --hold-hello  answer `hello` (its browser started) only once FILE exists,
+//             so a test can close the program's window while its environment
+//             is still coming; prints "Stand-in driver holds hello until
+//             FILE exists" when it starts waiting.
 //
 // Additions to the wire (optional fields only):
 //   - `message` events carry `frame` (bool): the sender is a sub-frame's document.
 //   - `navigationStarting`, `newWindow` and `download` events are answered as
 //     the wire says; any request left unanswered when the connection ends is
 //     let go unchanged.
-import { appendFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { appendFileSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -48,12 +53,13 @@ const UNDECIDED = {
 };
 
 /** Serves one environment on `socket` until it closes. */
-function serveEnvironment(socket, { cdpUrl, record }) {
+function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
   const pending = new Map(); // `${key} ${number}` -> resolve
   const counters = { request: 0, navigation: 0, window: 0, download: 0 };
   const filters = filterSet();
   const settings = {};
   let browser = null;
+  let launching = null; // the browser while it starts
   let view = null;
   let bounds = null; // the latest, for a view made after it came
   let downloads = null;
@@ -97,15 +103,20 @@ function serveEnvironment(socket, { cdpUrl, record }) {
     }
     switch (m.op) {
       case 'hello':
-        if (browser) throw new Error('hello was already said');
-        browser = cdpUrl
-          ? await attachBrowser(cdpUrl)
-          : await launchChromium(requiredText(m, 'profile'), m.args ?? '');
+        if (launching) throw new Error('hello was already said');
+        launching = cdpUrl
+          ? attachBrowser(cdpUrl)
+          : launchChromium(requiredText(m, 'profile'), m.args ?? '');
+        browser = await launching;
         browser.exited.then(() => {
           if (ended) return;
           wire.write({ event: 'browserExited' });
           socket.end();
         });
+        if (holdHello) {
+          process.stdout.write(`Stand-in driver holds hello until ${holdHello} exists\n`);
+          while (!ended && !existsSync(holdHello)) await pause(50);
+        }
         return answer(m.id, { version: browser.version });
       case 'createView':
         if (!browser) throw new Error('createView before hello');
@@ -154,14 +165,20 @@ function serveEnvironment(socket, { cdpUrl, record }) {
     return view;
   }
 
-  async function end() {
-    if (ended) return;
-    ended = true;
-    for (const [slot, resolve] of pending) resolve(UNDECIDED[slot.split(' ')[0]]);
-    pending.clear();
-    await view?.close();
-    await browser?.close();
-    if (downloads) rmSync(downloads, { recursive: true, force: true });
+  // One ending, however often asked: a signal that comes while the
+  // connection's own ending runs waits for its browser to close.
+  let ending = null;
+  function end() {
+    ending ??= (async () => {
+      ended = true;
+      for (const [slot, resolve] of pending) resolve(UNDECIDED[slot.split(' ')[0]]);
+      pending.clear();
+      await view?.close();
+      // A browser still starting is closed once it is up.
+      await (browser ?? (await launching?.catch(() => null)))?.close();
+      if (downloads) rmSync(downloads, { recursive: true, force: true });
+    })();
+    return ending;
   }
 
   socket.on('error', () => {});
@@ -181,6 +198,8 @@ function requiredContext(m) {
   return m.context;
 }
 
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
 /** A message as the record keeps it: bodies only by their length. */
 function recorded(m) {
   if (typeof m[RECORDED_BODY] !== 'string') return m;
@@ -188,11 +207,20 @@ function recorded(m) {
 }
 
 const { values } = parseArgs({
-  options: { cdp: { type: 'string' }, record: { type: 'string' }, port: { type: 'string' } },
+  options: {
+    cdp: { type: 'string' },
+    record: { type: 'string' },
+    'hold-hello': { type: 'string' },
+    port: { type: 'string' },
+  },
 });
 const environments = new Set();
 const server = createServer((socket) => {
-  const environment = serveEnvironment(socket, { cdpUrl: values.cdp, record: values.record });
+  const environment = serveEnvironment(socket, {
+    cdpUrl: values.cdp,
+    record: values.record,
+    holdHello: values['hold-hello'],
+  });
   environments.add(environment);
   socket.on('close', () => environments.delete(environment));
 });

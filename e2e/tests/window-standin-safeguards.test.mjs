@@ -18,6 +18,7 @@ import { root } from '../lib/harness.mjs';
 import { startDebuggableChromium } from '../lib/standin.mjs';
 import {
   closeProgramWindow,
+  closeWhileHeld,
   programFolder,
   standinUnavailable,
   startProgram,
@@ -189,6 +190,17 @@ describe('the Windows window under the WebView2 stand-in keeps its safeguards', 
     );
   });
 
+  test("the shell version is the web view engine's own", async () => {
+    const view = playwrightView(run.page);
+    const reply = await invoke(view, '__facility', {
+      module: 'App',
+      message: { cmd: 'getShellVersion' },
+    });
+    assert.ok(reply.ok, JSON.stringify(reply));
+    // The browser the stand-in shows the page in is the engine.
+    assert.equal(reply.value, run.page.context().browser().version());
+  });
+
   test('a download is cancelled', { timeout: 60000 }, async () => {
     await run.page.evaluate(() => {
       const link = document.createElement('a');
@@ -231,41 +243,46 @@ describe('the Windows window under the WebView2 stand-in keeps its safeguards', 
   );
 });
 
-// Under the stand-in the environment often comes before a close can reach
-// the window (taskkill through Wine is slower than the stand-in's start), so
-// this case does not yet show a close during start-up reliably; it runs when
-// TOVANEL_STANDIN_EARLY_CLOSE=1 is set.
-const earlyCloseSkip =
-  skip || (process.env.TOVANEL_STANDIN_EARLY_CLOSE === '1' ? false : 'not reliable yet');
-
-describe('the Windows window closed during start-up', { skip: earlyCloseSkip }, () => {
-  test('ends with 0 and no error line, and sets nothing up afterwards', async () => {
-    const work = mkdtempSync(path.join(tmpdir(), 'tovanel-early-close-'));
-    const record = path.join(work, 'record');
-    const dataFolder = await freshDataFolder();
-    const exe = programFolder();
-    // The stand-in starts its own Chromium: the environment takes seconds to come.
-    const program = startProgram(exe, { env: { TOVANEL_STANDIN_RECORD: record } });
-    try {
-      await until(
-        () =>
-          closeProgramWindow().then(
-            () => true,
-            () => false,
-          ),
-        { what: 'the window to close', timeoutMs: START_MS },
-      );
-      assert.equal(await program.exited, 0, program.output().stderr);
-      assert.doesNotMatch(program.output().stderr, FAILURE_LINE);
-      const ops = recorded(record).map((m) => m.op);
-      assert.ok(!ops.includes('createView'), `set up after the close: ${ops.join(' ')}`);
-    } finally {
-      program.kill();
-      rmSync(dataFolder, { recursive: true, force: true });
-      rmSync(path.dirname(exe), { recursive: true, force: true });
-      rmSync(work, { recursive: true, force: true });
-    }
-  });
+// The driver holds its answer to the program's hello until the window has
+// been sent WM_CLOSE, so the environment arrives after the close.
+describe('the Windows window closed during start-up', { skip }, () => {
+  test(
+    'ends with 0 and no error line, and sets nothing up afterwards',
+    { timeout: 2 * START_MS },
+    async (t) => {
+      const work = mkdtempSync(path.join(tmpdir(), 'tovanel-early-close-'));
+      const record = path.join(work, 'record');
+      const release = path.join(work, 'release');
+      const dataFolder = await freshDataFolder();
+      const exe = programFolder();
+      const program = startProgram(exe, {
+        env: { TOVANEL_STANDIN_RECORD: record, TOVANEL_STANDIN_HOLD_HELLO: release },
+      });
+      try {
+        // The driver holds its answer once its browser is up.
+        await until(() => program.output().stdout.includes(`holds hello until ${release}`), {
+          what: "the driver's held hello",
+          timeoutMs: START_MS,
+        });
+        await closeWhileHeld(release);
+        assert.equal(await program.exited, 0, program.output().stderr);
+        assert.doesNotMatch(program.output().stderr, FAILURE_LINE);
+        const ops = recorded(record).map((m) => m.op);
+        assert.ok(!ops.includes('createView'), `set up after the close: ${ops.join(' ')}`);
+      } finally {
+        program.kill();
+        await program.exited;
+        // A failed clean-up must not hide the result.
+        try {
+          rmSync(dataFolder, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+        } catch (error) {
+          t.diagnostic(`data folder left: ${error.message}`);
+        }
+        rmSync(path.dirname(exe), { recursive: true, force: true });
+        rmSync(work, { recursive: true, force: true });
+      }
+    },
+  );
 });
 
 // Wine's LogPixels setting stands for the display's scale; the prefix is

@@ -15,10 +15,12 @@
 #include "host/shell/main_window.hpp"
 #include "host/shell/page_policy.hpp"
 #include "host/shell/windows/com_handler.hpp"
+#include "host/shell/windows/permission_policy.hpp"
 #include "host/shell/windows/posted_tasks.hpp"
 #include "host/shell/windows/process_failure.hpp"
 #include "host/shell/windows/webview_loader.hpp"
 #include "host/shell/windows/webview_policy.hpp"
+#include "host/shell/windows/window_icon.hpp"
 #include "host/shell/windows/window_state.hpp"
 
 namespace tovanel::shell {
@@ -73,47 +75,6 @@ std::string take_text(LPWSTR text) {
   std::string out = to_utf8(text);
   ::CoTaskMemFree(text);
   return out;
-}
-
-// The 16 x 16 RGBA image as a 32-bit icon (BGRA rows, alpha kept).
-HICON icon_from_rgba(int size, const std::vector<std::uint8_t>& rgba) {
-  if (size <= 0 || rgba.size() != static_cast<std::size_t>(size) * size * 4) {
-    return nullptr;
-  }
-  BITMAPV5HEADER header{};
-  header.bV5Size = sizeof header;
-  header.bV5Width = size;
-  header.bV5Height = -size; // rows top to bottom
-  header.bV5Planes = 1;
-  header.bV5BitCount = 32;
-  header.bV5Compression = BI_BITFIELDS;
-  header.bV5RedMask = 0x00FF0000;
-  header.bV5GreenMask = 0x0000FF00;
-  header.bV5BlueMask = 0x000000FF;
-  header.bV5AlphaMask = 0xFF000000;
-  void* bits = nullptr;
-  HDC screen = ::GetDC(nullptr);
-  HBITMAP color = ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
-                                     &bits, nullptr, 0);
-  ::ReleaseDC(nullptr, screen);
-  if (color == nullptr) {
-    return nullptr;
-  }
-  auto* out = static_cast<std::uint8_t*>(bits);
-  for (std::size_t i = 0; i < rgba.size(); i += 4) {
-    out[i] = rgba[i + 2];
-    out[i + 1] = rgba[i + 1];
-    out[i + 2] = rgba[i];
-    out[i + 3] = rgba[i + 3];
-  }
-  // The alpha channel decides; the mask must still be defined, all zero bits.
-  const std::vector<std::uint8_t> zeros(static_cast<std::size_t>((size + 15) / 16 * 2) * size, 0);
-  HBITMAP mask = ::CreateBitmap(size, size, 1, 1, zeros.data());
-  ICONINFO info{TRUE, 0, 0, mask, color};
-  HICON icon = ::CreateIconIndirect(&info);
-  ::DeleteObject(mask);
-  ::DeleteObject(color);
-  return icon;
 }
 
 } // namespace
@@ -314,7 +275,10 @@ struct MainWindow::Impl {
                [this](auto* h, auto* t) { return webview->add_ProcessFailed(h, t); }) &&
            subscribe(PermissionRequested::make(
                          [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* a) {
-                           return a->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+                           COREWEBVIEW2_PERMISSION_KIND kind =
+                               COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
+                           a->get_PermissionKind(&kind);
+                           return a->put_State(permission_answer(kind));
                          }),
                      [this](auto* h, auto* t) { return webview->add_PermissionRequested(h, t); }) &&
            subscribe(
