@@ -316,10 +316,18 @@ describe('the Windows window at the display DPI', { skip }, () => {
           return reply.value;
         };
         assert.equal(await ask('scaleFactor'), dpi / 96);
-        assert.deepEqual(await ask('innerSize'), {
-          width: (800 * dpi) / 96,
-          height: (600 * dpi) / 96,
-        });
+        // Under Wine the first read may still see the window on its way to
+        // its size (seen now and then, at either DPI): read it until it settles.
+        const wanted = { width: (800 * dpi) / 96, height: (600 * dpi) / 96 };
+        let size;
+        await until(
+          async () => {
+            size = await ask('innerSize');
+            return size.width === wanted.width && size.height === wanted.height;
+          },
+          { what: 'the window at its size', timeoutMs: 10000 },
+        ).catch(() => {});
+        assert.deepEqual(size, wanted);
         await closeProgramWindow();
         assert.equal(await run.program.exited, 0, run.program.output().stderr);
       } finally {
