@@ -33,9 +33,15 @@ export async function startDebuggableChromium({ profile } = {}) {
     url: chromium.url,
     async stop() {
       await chromium.stop();
-      // Chromium's helper processes may outlive it by a moment, still writing.
-      if (!profile)
-        rmSync(folder, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      if (profile) return;
+      // Chromium's helper processes may outlive it by a moment, still writing;
+      // a profile still busy after that is left in the temporary folder
+      // rather than failing the test it served.
+      try {
+        rmSync(folder, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+      } catch (error) {
+        console.warn(`test browser profile left in ${folder}: ${error.message}`);
+      }
     },
   };
 }
