@@ -180,6 +180,10 @@ describe('command channel through the browser bridge', () => {
     );
     await tab.goto(bridge.url);
     await tab.waitForFunction(() => window.chrome?.webview);
+    // Listen before posting: the bridge may answer before a later listener starts.
+    const accepted = tab.waitForResponse(
+      (r) => r.url().includes('/__tovanel/command') && r.status() === 204,
+    );
     const handles = await tab.evaluate(() => {
       window._9001 = () => (window.__answered = true);
       window._9002 = () => (window.__answered = true);
@@ -188,7 +192,7 @@ describe('command channel through the browser bridge', () => {
       );
       return [9001, 9002];
     });
-    await tab.waitForResponse((r) => r.url().includes('/__tovanel/command') && r.status() === 204);
+    await accepted;
 
     const warnings = [];
     const errors = [];
