@@ -14,6 +14,7 @@ export const programName = 'tovanel-agent.exe';
 const program = path.join(windowsBuild, 'bin', programName);
 const recordingExplorer = path.join(windowsBuild, 'tests/explorer.exe');
 const closeWhileHeldTool = path.join(windowsBuild, 'tests/close_while_held.exe');
+const windowActionTool = path.join(windowsBuild, 'tests/window_action.exe');
 // standin-run.sh takes the same variable.
 const standinLoader =
   process.env.TOVANEL_STANDIN_DLL || path.join(windowsBuild, 'standin/WebView2Loader.dll');
@@ -25,9 +26,13 @@ const wineRun = path.join(root, 'scripts/windows/wine-run.sh');
  * CI a missing build is a failure, not a reason to skip.
  */
 export function standinUnavailable() {
-  const missing = [program, recordingExplorer, closeWhileHeldTool, standinLoader].filter(
-    (f) => !existsSync(f),
-  );
+  const missing = [
+    program,
+    recordingExplorer,
+    closeWhileHeldTool,
+    windowActionTool,
+    standinLoader,
+  ].filter((f) => !existsSync(f));
   if (!missing.length) return null;
   const reason = `not built: ${missing.map((f) => path.relative(root, f)).join(', ')}`;
   if (process.env.CI === 'true') throw new Error(`the stand-in scenarios need ${reason}`);
@@ -98,4 +103,13 @@ export async function closeProgramWindow() {
  */
 export async function closeWhileHeld(releaseFile) {
   await wine(closeWhileHeldTool, windowsPath(releaseFile));
+}
+
+/**
+ * Does to the program's window what a user would, from another process:
+ * ('move', x, y) puts its top-left corner at x,y on the screen; ('minimize')
+ * and ('restore') minimise and restore it.
+ */
+export async function windowAction(...args) {
+  await wine(windowActionTool, ...args.map(String));
 }

@@ -152,6 +152,8 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
       case 'bounds':
         bounds = m;
         return view?.bounds(m);
+      case 'parentMoved':
+        return undefined; // the page shows no pop-up outside its own area to move
       case 'close':
         await end();
         return answer(m.id);

@@ -1,7 +1,8 @@
 // The Windows window's own safeguards, seen through the WebView2 stand-in:
 // every request of its private origin answered by the host (none left to
 // whatever listens on 127.0.0.1:80), the browser's facilities off, downloads
-// cancelled, non-text messages dropped with a line, a crash of the page's
+// cancelled, non-text messages dropped with a line, the web view told where
+// its window moved and hidden while it is minimised, a crash of the page's
 // process ending the run, a close during start-up ending it with 0, and the
 // window sized and scaled at the display's DPI.
 import assert from 'node:assert/strict';
@@ -22,6 +23,7 @@ import {
   programFolder,
   standinUnavailable,
   startProgram,
+  windowAction,
   wineLocalAppData,
 } from '../lib/standin-program.mjs';
 import { invoke, playwrightView } from '../lib/window-cases.mjs';
@@ -223,6 +225,62 @@ describe('the Windows window under the WebView2 stand-in keeps its safeguards', 
       { what: 'the dropped-message line' },
     );
   });
+
+  test('a moved window tells the web view where it now is', { timeout: 60000 }, async () => {
+    const since = recorded(record).length;
+    const lastMove = () =>
+      recorded(record)
+        .slice(since)
+        .filter((m) => m.op === 'parentMoved')
+        .at(-1);
+    await windowAction('move', 120, 80);
+    // The client area starts inside the frame, right of and below the corner.
+    const first = await until(
+      () => {
+        const m = lastMove();
+        return m && m.x >= 120 && m.x < 170 && m.y >= 80 && m.y < 180 && m;
+      },
+      { what: 'the position after the first move' },
+    );
+    await windowAction('move', 180, 120);
+    const second = await until(
+      () => {
+        const m = lastMove();
+        return m && (m.x !== first.x || m.y !== first.y) && m;
+      },
+      { what: 'the position after the second move' },
+    );
+    assert.deepEqual([second.x - first.x, second.y - first.y], [60, 40]);
+  });
+
+  test(
+    'a minimised window hides its web view; restored, it shows it at its size again',
+    { timeout: 60000 },
+    async () => {
+      const boundsSince = (start) =>
+        recorded(record)
+          .slice(start)
+          .filter((m) => m.op === 'bounds');
+      const shown = boundsSince(0).at(-1);
+      assert.ok(shown?.visible && shown.width > 0 && shown.height > 0, JSON.stringify(shown));
+      let since = recorded(record).length;
+      await windowAction('minimize');
+      await until(() => boundsSince(since).some((m) => m.visible === false), {
+        what: 'the web view hidden',
+      });
+      since = recorded(record).length;
+      await windowAction('restore');
+      const restored = await until(
+        () => boundsSince(since).findLast((m) => m.visible && m.width > 0 && m.height > 0),
+        { what: 'the web view shown again' },
+      );
+      assert.deepEqual(
+        { width: restored.width, height: restored.height },
+        { width: shown.width, height: shown.height },
+      );
+      assert.equal(boundsSince(since).at(-1).visible, true, 'hidden again after the restore');
+    },
+  );
 
   test(
     "a crash of the page's process ends the run with its error line",

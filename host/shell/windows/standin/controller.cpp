@@ -112,7 +112,16 @@ HRESULT Controller::put_ParentWindow(HWND parent) {
 }
 
 HRESULT Controller::NotifyParentWindowPositionChanged() {
-  return closed_ ? kClosed : S_OK;
+  if (closed_) {
+    return kClosed;
+  }
+  // WebView2 places what it shows outside the parent (pop-ups, the input
+  // method's window) from here; the driver hears where the parent's client
+  // area now starts on the screen.
+  POINT origin{0, 0};
+  ::ClientToScreen(parent_, &origin);
+  link_->send(Json{{"op", "parentMoved"}, {"x", origin.x}, {"y", origin.y}});
+  return S_OK;
 }
 
 HRESULT Controller::Close() {
