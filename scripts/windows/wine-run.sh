@@ -14,9 +14,17 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=} # no Mono or Gecko 
   # our output, or the next caller (and CTest reading the output) would wait
   # for it to end. Already running: nothing to do.
   [ -d "$WINEPREFIX" ] || wineboot -i </dev/null >/dev/null 2>&1 9>&-
+  # A server started for another X display (or for none, as a build's test
+  # discovery starts it) would put this program's windows there, with that
+  # display's size: it is stopped, and a server for this display started.
+  if [ "$(cat "$WINEPREFIX.display" 2>/dev/null)" != "${DISPLAY:-}" ]; then
+    wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
+    wineserver -w </dev/null >/dev/null 2>&1 9>&- || true
+  fi
   # A new server also wants Wine's own services, which outlive the program
   # that starts them: they are started here, detached from our output too.
   if wineserver -p 60 </dev/null >/dev/null 2>&1 9>&-; then
+    printf '%s' "${DISPLAY:-}" >"$WINEPREFIX.display"
     wine cmd /c exit 0 </dev/null >/dev/null 2>&1 9>&-
   fi
 } 9>"$WINEPREFIX.lock"
