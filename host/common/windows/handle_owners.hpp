@@ -24,6 +24,9 @@ inline void free_task_memory(void* memory) noexcept {
 inline void free_local_memory(void* memory) noexcept {
   ::LocalFree(memory);
 }
+inline void free_library(HMODULE module) noexcept {
+  ::FreeLibrary(module);
+}
 
 /// A kernel object's handle (a process, a thread, a mutex): null when none.
 using HandleOwner = Owner<HANDLE, &close_handle>;
@@ -35,5 +38,7 @@ using SearchOwner = Owner<HANDLE, &close_search, &invalid_handle>;
 template <class T> using TaskMemory = Owner<T*, &free_task_memory>;
 /// Memory LocalAlloc allocated for the caller (FormatMessage's buffer).
 template <class T> using LocalMemory = Owner<T*, &free_local_memory>;
+/// A module from LoadLibrary.
+using ModuleOwner = Owner<HMODULE, &free_library>;
 
 } // namespace tovanel
