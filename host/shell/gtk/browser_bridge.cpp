@@ -63,6 +63,10 @@ void refuse_and_close(SoupServerMessage* msg, const Refusal& refusal) {
       stream.release());
 }
 
+void free_uri_list(GSList* uris) noexcept {
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+}
+
 void append_to_stream(SoupServerMessage* msg, std::string_view data) {
   soup_message_body_append(soup_server_message_get_response_body(msg), SOUP_MEMORY_COPY,
                            data.data(), data.size());
@@ -276,9 +280,8 @@ BrowserBridge::start(std::uint16_t port, ResourceHandler resources, TabMessageHa
     return Error{"cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
                  error_message(error, "unknown error")};
   }
-  GSList* uris = soup_server_get_uris(impl->server.get());
+  const Owner<GSList*, &free_uri_list> uris(soup_server_get_uris(impl->server.get()));
   impl->port = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
   impl->origin = "http://127.0.0.1:" + std::to_string(impl->port);
 
   Impl* self = impl.get();
