@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "WebView2.h"
+#include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 #include "host/shell/windows/com_handler.hpp"
 #include "host/shell/windows/standin/tests/fake_driver.hpp"
@@ -51,12 +52,8 @@ using DownloadHandler = ComHandler<ICoreWebView2DownloadStartingEventHandler,
                                    ICoreWebView2DownloadStartingEventArgs*>;
 
 std::string take(LPWSTR text) {
-  if (text == nullptr) {
-    return "(null)";
-  }
-  std::string out = to_utf8(text);
-  ::CoTaskMemFree(text);
-  return out;
+  const TaskMemory<wchar_t> owned(text);
+  return owned ? to_utf8(owned.get()) : "(null)";
 }
 
 // The loader under test, from its own build folder.
