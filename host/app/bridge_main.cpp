@@ -10,6 +10,7 @@
 #include "host/app/bridge_arguments.hpp"
 #include "host/app/console_resources.hpp"
 #include "host/commands/command_channel.hpp"
+#include "host/common/owner.hpp"
 #include "host/facilities/console_modules.hpp"
 #include "host/shell/browser_bridge.hpp"
 #include "host/shell/folder_opener.hpp"
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
   channel = std::make_unique<commands::CommandChannel>(router, shell::post_to_main,
                                                        shell::desktop_folder_shell());
 
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  const Owner<GMainLoop*, &g_main_loop_unref> owned_loop(g_main_loop_new(nullptr, FALSE));
+  GMainLoop* loop = owned_loop.get();
   auto quit = +[](gpointer l) -> gboolean {
     g_main_loop_quit(static_cast<GMainLoop*>(l));
     return G_SOURCE_REMOVE;
@@ -54,6 +56,5 @@ int main(int argc, char** argv) {
 
   std::cout << "Console at " << bridge.value()->url() << std::endl;
   g_main_loop_run(loop);
-  g_main_loop_unref(loop);
   return 0;
 }

@@ -4,7 +4,16 @@
 
 #include <brotli/decode.h>
 
+#include "host/common/owner.hpp"
+
 namespace tovanel::assets {
+namespace {
+
+void destroy_decoder(BrotliDecoderState* decoder) noexcept {
+  BrotliDecoderDestroyInstance(decoder);
+}
+
+} // namespace
 
 const AssetEntry* EmbeddedAssetTable::find(std::string_view key) const {
   const AssetEntry* it = std::lower_bound(
@@ -22,10 +31,12 @@ std::optional<std::vector<std::uint8_t>> EmbeddedAssetTable::get(std::string_vie
 
 std::optional<std::vector<std::uint8_t>>
 brotli_decompress(const std::uint8_t* data, std::size_t size, std::size_t decoded_size) {
-  BrotliDecoderState* decoder = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
-  if (decoder == nullptr) {
+  const Owner<BrotliDecoderState*, &destroy_decoder> owned(
+      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
+  if (!owned) {
     return std::nullopt;
   }
+  BrotliDecoderState* decoder = owned.get();
   std::vector<std::uint8_t> out(decoded_size);
   const std::uint8_t* next_in = data;
   std::size_t avail_in = size;
@@ -48,7 +59,6 @@ brotli_decompress(const std::uint8_t* data, std::size_t size, std::size_t decode
       result = BROTLI_DECODER_RESULT_ERROR;
     }
   }
-  BrotliDecoderDestroyInstance(decoder);
   if (result != BROTLI_DECODER_RESULT_SUCCESS || avail_in != 0 || avail_out != 0) {
     return std::nullopt;
   }

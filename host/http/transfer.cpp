@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -15,6 +14,7 @@
 
 #include <curl/curl.h>
 
+#include "host/common/owner.hpp"
 #include "host/http/received_bytes.hpp"
 
 namespace tovanel::http {
@@ -280,18 +280,20 @@ std::string describe_failure(CURL* curl, CURLcode code, const char* errbuf,
   return curl_easy_strerror(code);
 }
 
-struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
+void cleanup_curl(CURL* curl) noexcept {
+  curl_easy_cleanup(curl);
+}
+void free_list(curl_slist* list) noexcept {
+  curl_slist_free_all(list);
+}
+using CurlOwner = Owner<CURL*, &cleanup_curl>;
+using HeaderList = Owner<curl_slist*, &free_list>;
 
 // The header list as libcurl takes it: "name: value", or "name;" for a value
 // that is empty or only white space (libcurl drops "name:   " as a request to
 // remove the header; the peer trims the white space anyway). Its own defaults
 // that we do not want are switched off with "name:".
-std::unique_ptr<curl_slist, SlistDeleter> header_list(const OutgoingRequest& request) {
+HeaderList header_list(const OutgoingRequest& request) {
   curl_slist* list = nullptr;
   bool has_content_type = false;
   for (const auto& h : request.headers) {
@@ -303,7 +305,7 @@ std::unique_ptr<curl_slist, SlistDeleter> header_list(const OutgoingRequest& req
   if (!has_content_type) {
     list = curl_slist_append(list, "Content-Type:");
   }
-  return std::unique_ptr<curl_slist, SlistDeleter>(list);
+  return HeaderList(list);
 }
 
 void set_method_and_body(CURL* curl, const OutgoingRequest& request) {
@@ -344,7 +346,7 @@ Result<RawResponse> transfer(const OutgoingRequest& request, const TransferLimit
   }
   // Before the handle: its clean-up may still close a socket through `st`.
   TransferState st;
-  std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+  const CurlOwner handle(curl_easy_init());
   if (!handle) {
     return Error{network_error("could not set up the HTTP client")};
   }

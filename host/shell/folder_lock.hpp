@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "host/common/owner.hpp"
+
 namespace tovanel::shell {
 
 class FolderLock {
@@ -12,12 +14,14 @@ public:
   /// Waits until no other holder is left. A lock that cannot be made is
   /// skipped (the folder is then not locked), never an error.
   explicit FolderLock(const std::filesystem::path& folder);
-  ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
 private:
-  std::intptr_t handle_; // the platform's handle; -1 or 0 when none
+  // The platform's handle: unlocked and closed when it goes.
+  static void unlock(std::intptr_t handle) noexcept;
+  static std::intptr_t no_handle() noexcept; // -1 or 0
+  Owner<std::intptr_t, &FolderLock::unlock, &FolderLock::no_handle> handle_;
 };
 
 } // namespace tovanel::shell

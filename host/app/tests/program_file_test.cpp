@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 
 namespace tovanel::shell::win32 {
@@ -56,22 +57,22 @@ struct IconGroupEntry { // GRPICONDIRENTRY
 class ProgramResources : public ::testing::Test {
 protected:
   void SetUp() override {
-    module = ::LoadLibraryExW(kProgram.c_str(), nullptr,
-                              LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    ASSERT_NE(module, nullptr) << ::GetLastError();
+    module.reset(::LoadLibraryExW(kProgram.c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    ASSERT_TRUE(module) << ::GetLastError();
   }
-  void TearDown() override { ::FreeLibrary(module); }
 
   std::string resource(LPCWSTR name, LPCWSTR type) const {
-    HRSRC found = ::FindResourceW(module, name, type);
+    HRSRC found = ::FindResourceW(module.get(), name, type);
     if (found == nullptr) {
       return {};
     }
-    const auto* data = static_cast<const char*>(::LockResource(::LoadResource(module, found)));
-    return std::string(data, ::SizeofResource(module, found));
+    const auto* data =
+        static_cast<const char*>(::LockResource(::LoadResource(module.get(), found)));
+    return std::string(data, ::SizeofResource(module.get(), found));
   }
 
-  HMODULE module = nullptr;
+  ModuleOwner module;
 };
 
 TEST_F(ProgramResources, IconGroupHoldsFourImagesThe256OneAsPng) {
@@ -128,33 +129,34 @@ TEST(ProgramFile, IsAWindowedProgram) {
 // Runs the program with its standard error stream read through a pipe.
 TEST(ProgramFile, WithoutTheRuntimeItEndsWithTheFailureLine) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE read_end = nullptr, write_end = nullptr;
-  ASSERT_TRUE(::CreatePipe(&read_end, &write_end, &inherit, 0));
-  ::SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  HandleOwner read_end;
+  HandleOwner write_end;
+  ASSERT_TRUE(::CreatePipe(read_end.put(), write_end.put(), &inherit, 0));
+  ::SetHandleInformation(read_end.get(), HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdError = write_end;
-  startup.hStdOutput = write_end;
+  startup.hStdError = write_end.get();
+  startup.hStdOutput = write_end.get();
   startup.hStdInput = nullptr;
   PROCESS_INFORMATION process{};
   std::wstring line = L"\"" + kProgram + L"\"";
   ASSERT_TRUE(::CreateProcessW(kProgram.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                nullptr, &startup, &process))
       << ::GetLastError();
-  ::CloseHandle(write_end);
+  const HandleOwner started(process.hProcess);
+  const HandleOwner thread(process.hThread);
+  write_end.reset(); // the program's copy is then the pipe's only writer
   std::string output;
   char buffer[512];
   DWORD n = 0;
-  while (::ReadFile(read_end, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+  while (::ReadFile(read_end.get(), buffer, sizeof buffer, &n, nullptr) && n > 0) {
     output.append(buffer, n);
   }
-  ::CloseHandle(read_end);
-  ASSERT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+  read_end.reset();
+  ASSERT_EQ(::WaitForSingleObject(started.get(), 60000), WAIT_OBJECT_0);
   DWORD code = 0;
-  ::GetExitCodeProcess(process.hProcess, &code);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+  ::GetExitCodeProcess(started.get(), &code);
 
   EXPECT_NE(code, 0u);
   EXPECT_TRUE(output.starts_with("error while running application: ")) << output;

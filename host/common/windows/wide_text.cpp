@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "host/common/windows/handle_owners.hpp"
+
 namespace tovanel {
 
 std::optional<std::wstring> to_wide(std::string_view text) {
@@ -32,12 +34,11 @@ std::string to_utf8(std::wstring_view text) {
 }
 
 std::string system_error_text(unsigned long code) {
-  wchar_t* buffer = nullptr;
+  LocalMemory<wchar_t> buffer;
   const DWORD n = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = n > 0 ? std::wstring(buffer, n) : L"Unknown error";
-  ::LocalFree(buffer);
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(buffer.put()), 0, nullptr);
+  std::wstring text = n > 0 ? std::wstring(buffer.get(), n) : L"Unknown error";
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
                            text.back() == L'.')) {
     text.pop_back();

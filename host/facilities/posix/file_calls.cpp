@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "host/common/owner.hpp"
 #include "host/facilities/file_calls.hpp"
 #include "host/facilities/platform_paths.hpp"
 
@@ -19,27 +20,19 @@ Error system_failure(std::string_view what, const fs::path& path, int err) {
   return file_failure(what, path, reason);
 }
 
-class Descriptor {
-public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
-private:
-  int fd_;
-};
+void close_descriptor(int fd) noexcept {
+  ::close(fd);
+}
+int no_descriptor() noexcept {
+  return -1; // what open gives on failure
+}
+using Descriptor = Owner<int, &close_descriptor, &no_descriptor>;
 
 } // namespace
 
 Result<std::string> read_file_bytes(const fs::path& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) {
+  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) {
     return system_failure("failed to open file", path, errno);
   }
   std::string out;
@@ -60,8 +53,9 @@ Result<std::string> read_file_bytes(const fs::path& path) {
 }
 
 Result<void> write_file_bytes(const fs::path& path, std::string_view bytes) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (fd.get() < 0) {
+  const Descriptor fd(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!fd) {
     return system_failure("failed to open file", path, errno);
   }
   while (!bytes.empty()) {

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 #include "host/facilities/file_calls.hpp"
 #include "host/facilities/platform_paths.hpp"
-#include "host/facilities/windows/file_handle.hpp"
 
 namespace tovanel::facilities {
 namespace fs = std::filesystem;
@@ -28,20 +28,17 @@ bool is_link(DWORD attributes, DWORD reparse_tag) {
 
 // Opens the entry itself, never what a link at its name points to; a link
 // fails with kStoppedOnSymlink.
-Result<HANDLE> open_not_following(const fs::path& path, DWORD access, DWORD disposition) {
-  HANDLE h = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+Result<FileOwner> open_not_following(const fs::path& path, DWORD access, DWORD disposition) {
+  FileOwner h(::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!h) {
     return system_failure("failed to open file", path, ::GetLastError());
   }
   FILE_ATTRIBUTE_TAG_INFO info{};
-  if (!::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &info, sizeof info)) {
-    const DWORD error = ::GetLastError();
-    ::CloseHandle(h);
-    return system_failure("failed to open file", path, error);
+  if (!::GetFileInformationByHandleEx(h.get(), FileAttributeTagInfo, &info, sizeof info)) {
+    return system_failure("failed to open file", path, ::GetLastError());
   }
   if (is_link(info.FileAttributes, info.ReparseTag)) {
-    ::CloseHandle(h);
     return system_failure("failed to open file", path, kStoppedOnSymlink);
   }
   return h;
@@ -54,7 +51,7 @@ Result<std::string> read_file_bytes(const fs::path& path) {
   if (!opened) {
     return Error{opened.error()};
   }
-  FileHandle file(opened.value());
+  const FileOwner file = std::move(opened.value());
   std::string out;
   char buf[65536];
   for (;;) {
@@ -75,7 +72,7 @@ Result<void> write_file_bytes(const fs::path& path, std::string_view bytes) {
   if (!opened) {
     return Error{opened.error()};
   }
-  FileHandle file(opened.value());
+  const FileOwner file = std::move(opened.value());
   if (!::SetEndOfFile(file.get())) {
     return system_failure("failed to write file", path, ::GetLastError());
   }
@@ -93,9 +90,9 @@ Result<void> write_file_bytes(const fs::path& path, std::string_view bytes) {
 Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {
   WIN32_FIND_DATAW found{};
   const fs::path pattern = folder / L"*";
-  HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                     FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) {
+  const SearchOwner search(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                              FindExSearchNameMatch, nullptr, 0));
+  if (!search) {
     return system_failure("failed to read folder", folder, ::GetLastError());
   }
   std::vector<FolderEntry> entries;
@@ -108,12 +105,11 @@ Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {
       entries.push_back(
           {to_utf8(name), path_text(folder / name), directory, !link && !directory, link});
     }
-    if (!::FindNextFileW(search, &found)) {
+    if (!::FindNextFileW(search.get(), &found)) {
       more = false;
       error = ::GetLastError();
     }
   }
-  ::FindClose(search);
   if (error != ERROR_NO_MORE_FILES) {
     return system_failure("failed to read folder", folder, error);
   }

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "host/common/utf8.hpp"
+#include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 #include "host/facilities/platform_paths.hpp"
 
@@ -13,13 +14,11 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path known_folder(REFKNOWNFOLDERID id) {
-  PWSTR folder = nullptr;
-  fs::path out;
-  if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &folder))) {
-    out = folder;
+  TaskMemory<wchar_t> folder; // to be freed even when the call fails
+  if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, folder.put()))) {
+    return folder.get();
   }
-  ::CoTaskMemFree(folder);
-  return out;
+  return {};
 }
 
 fs::path temp_folder() {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 #include "host/facilities/scoped_path.hpp"
-#include "host/facilities/windows/file_handle.hpp"
 
 namespace tovanel::facilities {
 namespace fs = std::filesystem;
@@ -87,8 +87,8 @@ std::optional<std::wstring> final_path(const std::wstring& full) {
   std::wstring existing = full;
   std::wstring rest;
   for (;;) {
-    FileHandle h(open_entry(existing, 0));
-    if (h.valid()) {
+    const FileOwner h(open_entry(existing, 0));
+    if (h) {
       const DWORD n = ::GetFinalPathNameByHandleW(h.get(), nullptr, 0, FILE_NAME_NORMALIZED);
       if (n == 0) {
         return std::nullopt;
@@ -110,7 +110,7 @@ std::optional<std::wstring> final_path(const std::wstring& full) {
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
       return std::nullopt;
     }
-    if (FileHandle link(open_entry(existing, FILE_FLAG_OPEN_REPARSE_POINT)); link.valid()) {
+    if (const FileOwner link(open_entry(existing, FILE_FLAG_OPEN_REPARSE_POINT)); link) {
       return std::nullopt; // the name exists, but what it points to does not
     }
     const auto cut = existing.find_last_of(L"\\/");

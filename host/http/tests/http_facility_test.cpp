@@ -651,7 +651,8 @@ TEST_F(HttpFacilityTest, ReadLimitCutsOffASilentServer) {
 // SIO_TCP_INFO; there only body bytes, not header bytes, restart the read limit.
 bool sockets_count_received_bytes() {
   testing::start_sockets();
-  const testing::SocketHandle listener = testing::stream_socket();
+  const testing::SocketOwner owned_listener(testing::stream_socket());
+  const testing::SocketHandle listener = owned_listener.get();
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -659,11 +660,10 @@ bool sockets_count_received_bytes() {
   ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   ::listen(listener, 1);
   ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size);
-  const testing::SocketHandle client = testing::stream_socket();
+  const testing::SocketOwner owned_client(testing::stream_socket());
+  const testing::SocketHandle client = owned_client.get();
   const bool connected = ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   const bool counts = connected && received_bytes(static_cast<curl_socket_t>(client)).has_value();
-  testing::close_socket(client);
-  testing::close_socket(listener);
   return counts;
 }
 

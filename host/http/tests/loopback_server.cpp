@@ -18,20 +18,19 @@ bool same_name(std::string_view a, std::string_view b) {
 
 SocketHandle bound_socket(std::uint16_t port) {
   start_sockets();
-  const SocketHandle fd = stream_socket();
-  if (fd == kNoSocket) {
+  SocketOwner fd(stream_socket());
+  if (!fd) {
     throw std::runtime_error("socket failed");
   }
-  set_reuse_address(fd);
+  set_reuse_address(fd.get());
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close_socket(fd);
+  if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     throw std::runtime_error("bind failed");
   }
-  return fd;
+  return fd.release();
 }
 
 std::uint16_t local_port(SocketHandle fd) {
@@ -130,9 +129,9 @@ Answer http_answer(int status, std::string body,
 }
 
 LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
-  listen_fd_ = bound_socket(0);
-  ::listen(listen_fd_, 128);
-  port_ = local_port(listen_fd_);
+  listen_fd_.reset(bound_socket(0));
+  ::listen(listen_fd_.get(), 128);
+  port_ = local_port(listen_fd_.get());
   acceptor_ = std::thread([this] { accept_loop(); });
 }
 
@@ -147,7 +146,6 @@ LoopbackServer::~LoopbackServer() {
   for (auto& w : workers_) {
     w.thread.join();
   }
-  close_socket(listen_fd_);
 }
 
 std::string LoopbackServer::url(std::string_view path) const {
@@ -161,12 +159,12 @@ std::vector<ReceivedRequest> LoopbackServer::requests() const {
 
 void LoopbackServer::accept_loop() {
   while (!stopping_) {
-    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {waker_.handle(), POLLIN, 0}};
+    pollfd fds[2] = {{listen_fd_.get(), POLLIN, 0}, {waker_.handle(), POLLIN, 0}};
     const std::size_t count = waker_.handle() == kNoSocket ? 1 : 2;
     if (poll_sockets(fds, count, -1) < 0 || (fds[1].revents & POLLIN) != 0) {
       return;
     }
-    const SocketHandle fd = accept_connection(listen_fd_);
+    const SocketHandle fd = accept_connection(listen_fd_.get());
     if (fd == kNoSocket) {
       continue;
     }
@@ -198,6 +196,7 @@ void LoopbackServer::pause(std::chrono::milliseconds span) {
 }
 
 void LoopbackServer::serve(SocketHandle fd) {
+  const SocketOwner owned(fd);
   set_receive_timeout(fd, 5); // a client that never finishes its request does not hold the test
   if (auto req = read_request(fd)) {
     {
@@ -226,14 +225,11 @@ void LoopbackServer::serve(SocketHandle fd) {
       }
     }
   }
-  close_socket(fd);
 }
 
 std::uint16_t closed_port() {
-  const SocketHandle fd = bound_socket(0);
-  const auto port = local_port(fd);
-  close_socket(fd);
-  return port;
+  const SocketOwner fd(bound_socket(0));
+  return local_port(fd.get());
 }
 
 } // namespace tovanel::http::testing

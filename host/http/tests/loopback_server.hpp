@@ -72,7 +72,7 @@ private:
   void pause(std::chrono::milliseconds span);
 
   Handler handler_;
-  SocketHandle listen_fd_ = kNoSocket;
+  SocketOwner listen_fd_; // closed once the threads that use it are joined
   Waker waker_;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};

@@ -43,16 +43,14 @@ void set_reuse_address(SocketHandle) {
 
 // Winsock has no eventfd: a connection to the listener itself wakes the poll.
 Waker::Waker() = default;
-Waker::~Waker() = default;
 
 void Waker::wake(std::uint16_t port) {
-  const SocketHandle s = stream_socket();
+  const SocketOwner s(stream_socket());
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::closesocket(s);
+  ::connect(s.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
 }
 
 #else
@@ -88,13 +86,9 @@ void set_reuse_address(SocketHandle s) {
 
 Waker::Waker() : handle_(::eventfd(0, EFD_CLOEXEC)) {}
 
-Waker::~Waker() {
-  ::close(handle_);
-}
-
 void Waker::wake(std::uint16_t) {
   const std::uint64_t one = 1;
-  [[maybe_unused]] auto n = ::write(handle_, &one, sizeof one);
+  [[maybe_unused]] auto n = ::write(handle_.get(), &one, sizeof one);
 }
 
 #endif

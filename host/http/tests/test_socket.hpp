@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/common/owner.hpp"
+
 #ifdef _WIN32
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -40,6 +42,11 @@ inline int poll_sockets(pollfd* fds, std::size_t n, int timeout) {
 /// Starts the socket library once per process (Winsock); nothing on POSIX.
 void start_sockets();
 void close_socket(SocketHandle s);
+inline SocketHandle no_socket() {
+  return kNoSocket;
+}
+/// A socket, closed when it goes.
+using SocketOwner = Owner<SocketHandle, &close_socket, &no_socket>;
 /// A stream socket that is not inherited by child processes.
 SocketHandle stream_socket();
 SocketHandle accept_connection(SocketHandle listener);
@@ -52,16 +59,13 @@ void set_reuse_address(SocketHandle s);
 class Waker {
 public:
   Waker();
-  ~Waker();
-  Waker(const Waker&) = delete;
-  Waker& operator=(const Waker&) = delete;
   /// The handle to poll beside the listener, or kNoSocket when waking goes
   /// through the listener itself.
-  SocketHandle handle() const { return handle_; }
+  SocketHandle handle() const { return handle_.get(); }
   void wake(std::uint16_t port);
 
 private:
-  SocketHandle handle_ = kNoSocket;
+  SocketOwner handle_;
 };
 
 } // namespace tovanel::http::testing

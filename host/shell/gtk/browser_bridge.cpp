@@ -36,8 +36,8 @@ void respond_text(SoupServerMessage* msg, guint status, std::string_view text) {
 void refuse_and_close(SoupServerMessage* msg, const Refusal& refusal) {
   GSocket* borrowed = soup_server_message_get_socket(msg);
   const ObjectRef<GSocket> socket(borrowed != nullptr ? G_SOCKET(g_object_ref(borrowed)) : nullptr);
-  GIOStream* stream = soup_server_message_steal_connection(msg);
-  if (stream == nullptr) {
+  ObjectRef<GIOStream> stream(soup_server_message_steal_connection(msg));
+  if (!stream) {
     return;
   }
   std::string answer = "HTTP/1.1 " + std::to_string(refusal.status) + " " +
@@ -45,22 +45,26 @@ void refuse_and_close(SoupServerMessage* msg, const Refusal& refusal) {
                        "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
                        std::to_string(refusal.text.size()) +
                        "\r\nConnection: close\r\nX-Frame-Options: DENY\r\n\r\n" + refusal.text;
-  g_output_stream_write_all(g_io_stream_get_output_stream(stream), answer.data(), answer.size(),
-                            nullptr, nullptr, nullptr);
-  if (socket != nullptr) {
+  g_output_stream_write_all(g_io_stream_get_output_stream(stream.get()), answer.data(),
+                            answer.size(), nullptr, nullptr, nullptr);
+  if (socket) {
     g_socket_shutdown(socket.get(), FALSE, TRUE, nullptr);
   }
   // Closed at once, with the body still arriving, the connection would be
-  // reset, and the answer could be lost on its way to the client.
+  // reset, and the answer could be lost on its way to the client. The timer
+  // takes the stream's reference over.
   g_timeout_add_seconds(
       1,
       [](gpointer data) -> gboolean {
-        auto* s = static_cast<GIOStream*>(data);
-        g_io_stream_close(s, nullptr, nullptr);
-        g_object_unref(s);
+        const ObjectRef<GIOStream> s(static_cast<GIOStream*>(data));
+        g_io_stream_close(s.get(), nullptr, nullptr);
         return G_SOURCE_REMOVE;
       },
-      stream);
+      stream.release());
+}
+
+void free_uri_list(GSList* uris) noexcept {
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
 }
 
 void append_to_stream(SoupServerMessage* msg, std::string_view data) {
@@ -251,7 +255,7 @@ BrowserBridge::~BrowserBridge() {
   if (impl_->heartbeat != 0) {
     g_source_remove(impl_->heartbeat);
   }
-  if (impl_->server != nullptr) {
+  if (impl_->server) {
     soup_server_disconnect(impl_->server.get());
     impl_->server.reset(); // while the streams it may still report on are here
   }
@@ -276,9 +280,8 @@ BrowserBridge::start(std::uint16_t port, ResourceHandler resources, TabMessageHa
     return Error{"cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
                  error_message(error, "unknown error")};
   }
-  GSList* uris = soup_server_get_uris(impl->server.get());
+  const Owner<GSList*, &free_uri_list> uris(soup_server_get_uris(impl->server.get()));
   impl->port = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
   impl->origin = "http://127.0.0.1:" + std::to_string(impl->port);
 
   Impl* self = impl.get();

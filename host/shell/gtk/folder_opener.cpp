@@ -17,10 +17,10 @@ Result<void> show_folder(const std::string& folder) {
   GError* raw = nullptr;
   GText uri(g_filename_to_uri(folder.c_str(), nullptr, &raw));
   gboolean started = FALSE;
-  if (uri != nullptr) {
+  if (uri) {
     // The handler is chosen for folders, not from what the path holds today.
     ObjectRef<GAppInfo> app(g_app_info_get_default_for_type("inode/directory", FALSE));
-    if (app != nullptr) {
+    if (app) {
       GList uris{uri.get(), nullptr, nullptr};
       started = g_app_info_launch_uris(app.get(), &uris, nullptr, &raw);
     } else {

@@ -116,10 +116,10 @@ gboolean MainWindow::Impl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
 
 void MainWindow::Impl::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                              gpointer data) {
-  WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, "tovanel-agent");
-  webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
+  const Owner<WebKitApplicationInfo*, &webkit_application_info_unref> info(
+      webkit_application_info_new());
+  webkit_application_info_set_name(info.get(), "tovanel-agent");
+  webkit_automation_session_set_application_info(session, info.get());
   g_signal_connect(session, "create-web-view",
                    G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) -> WebKitWebView* {
                      return static_cast<Impl*>(d)->view;
@@ -166,11 +166,10 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
                    (std::string("script-message-received::") + kMessageHandler).c_str(),
                    G_CALLBACK(&Impl::on_message), self);
   webkit_user_content_manager_register_script_message_handler(content.get(), kMessageHandler);
-  WebKitUserScript* shim =
+  const Owner<WebKitUserScript*, &webkit_user_script_unref> shim(
       webkit_user_script_new(page_shim().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content.get(), shim);
-  webkit_user_script_unref(shim);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content.get(), shim.get());
 
   self->view = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", self->context.get(), "user-content-manager",

@@ -29,7 +29,7 @@ std::optional<std::string> theme() {
   g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &raw,
                nullptr);
   const GText name(raw);
-  std::string lower = name != nullptr ? name.get() : "";
+  std::string lower = name ? name.get() : "";
   for (char& c : lower) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "host/commands/open_directory.hpp"
+#include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 
 namespace tovanel::shell::win32 {
@@ -152,8 +153,9 @@ Result<void> launch_detached(const std::vector<std::string>& argv) {
                         nullptr, &startup, &process)) {
     return Error{system_error_text(::GetLastError())};
   }
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+  // Detached: neither handle is waited on.
+  const HandleOwner started(process.hProcess);
+  const HandleOwner thread(process.hThread);
   return {};
 }
 

@@ -26,17 +26,19 @@ HANDLE folder_mutex(const std::filesystem::path& folder) {
 
 FolderLock::FolderLock(const std::filesystem::path& folder)
     : handle_(reinterpret_cast<std::intptr_t>(folder_mutex(folder))) {
-  if (handle_ != 0) {
+  if (handle_) {
     // WAIT_ABANDONED (an earlier holder ended without releasing) owns it too.
-    ::WaitForSingleObject(reinterpret_cast<HANDLE>(handle_), INFINITE);
+    ::WaitForSingleObject(reinterpret_cast<HANDLE>(handle_.get()), INFINITE);
   }
 }
 
-FolderLock::~FolderLock() {
-  if (handle_ != 0) {
-    ::ReleaseMutex(reinterpret_cast<HANDLE>(handle_));
-    ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
-  }
+void FolderLock::unlock(std::intptr_t handle) noexcept {
+  ::ReleaseMutex(reinterpret_cast<HANDLE>(handle));
+  ::CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+std::intptr_t FolderLock::no_handle() noexcept {
+  return 0;
 }
 
 } // namespace tovanel::shell

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "WebView2.h"
+#include "host/common/com_ref.hpp"
+#include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 #include "host/shell/main_window.hpp"
 #include "host/shell/page_policy.hpp"
@@ -21,6 +23,7 @@
 #include "host/shell/windows/webview_loader.hpp"
 #include "host/shell/windows/webview_policy.hpp"
 #include "host/shell/windows/window_icon.hpp"
+#include "host/shell/windows/window_owners.hpp"
 #include "host/shell/windows/window_state.hpp"
 
 namespace tovanel::shell {
@@ -69,26 +72,22 @@ using ScriptExecuted = ComHandler<ICoreWebView2ExecuteScriptCompletedHandler,
 
 // A text the web view allocated, as UTF-8; freed here.
 std::string take_text(LPWSTR text) {
-  if (text == nullptr) {
-    return {};
-  }
-  std::string out = to_utf8(text);
-  ::CoTaskMemFree(text);
-  return out;
+  const TaskMemory<wchar_t> owned(text);
+  return owned ? to_utf8(owned.get()) : std::string();
 }
 
 } // namespace
 
 struct MainWindow::Impl {
-  HWND window = nullptr; // nullptr once the window is destroyed
-  HICON small_icon = nullptr;
+  IconOwner small_icon; // first: it outlives the window that shows it
+  WindowOwner window;   // empty once the window is destroyed
   ResourceHandler resources;
   MessageHandler messages;
   std::string start_url;
   std::string runtime_version; // the WebView2 runtime's, e.g. "120.0.2210.91"
-  ComPtr<ICoreWebView2Environment> environment;
-  ComPtr<ICoreWebView2Controller> controller;
-  ComPtr<ICoreWebView2> webview;
+  ComRef<ICoreWebView2Environment> environment;
+  ComRef<ICoreWebView2Controller> controller;
+  ComRef<ICoreWebView2> webview;
   std::optional<std::string> failure; // why the run must end with an error
 
   ~Impl() {
@@ -99,12 +98,9 @@ struct MainWindow::Impl {
     webview.reset();
     controller.reset();
     environment.reset();
-    if (window != nullptr) {
-      ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      ::DestroyWindow(window);
-    }
-    if (small_icon != nullptr) {
-      ::DestroyIcon(small_icon);
+    if (window) {
+      ::SetWindowLongPtrW(window.get(), GWLP_USERDATA, 0);
+      window.reset();
     }
   }
 
@@ -127,34 +123,33 @@ struct MainWindow::Impl {
 
   void fit_web_view() const {
     RECT bounds{};
-    if (controller && window != nullptr && ::GetClientRect(window, &bounds)) {
+    if (controller && window && ::GetClientRect(window.get(), &bounds)) {
       controller->put_Bounds(bounds);
     }
   }
 
   HRESULT environment_created(HRESULT result, ICoreWebView2Environment* created) {
-    if (window == nullptr) {
+    if (!window) {
       return S_OK; // closed during start-up: the run ends as the user asked
     }
     if (FAILED(result) || created == nullptr) {
       fail("cannot create the WebView2 environment: " + hresult_text(result));
       return S_OK;
     }
-    environment.share(created);
+    environment = ComRef<ICoreWebView2Environment>::share(created);
     LPWSTR version = nullptr;
     if (SUCCEEDED(environment->get_BrowserVersionString(&version)) && version != nullptr) {
       runtime_version = take_text(version);
     }
-    auto* handler = ControllerCreated::make(
+    const auto handler = ControllerCreated::make(
         [this](HRESULT r, ICoreWebView2Controller* c) { return controller_created(r, c); });
-    const HRESULT hr = environment->CreateCoreWebView2Controller(window, handler);
-    handler->Release();
-    check(hr, "cannot create the web view");
+    check(environment->CreateCoreWebView2Controller(window.get(), handler.get()),
+          "cannot create the web view");
     return S_OK;
   }
 
   HRESULT controller_created(HRESULT result, ICoreWebView2Controller* created) {
-    if (window == nullptr) {
+    if (!window) {
       if (created != nullptr) {
         created->Close();
       }
@@ -164,7 +159,7 @@ struct MainWindow::Impl {
       fail("cannot create the web view: " + hresult_text(result));
       return S_OK;
     }
-    controller.share(created);
+    controller = ComRef<ICoreWebView2Controller>::share(created);
     if (!check(controller->get_CoreWebView2(webview.put()), "cannot reach the web view")) {
       return S_OK;
     }
@@ -187,11 +182,11 @@ struct MainWindow::Impl {
 
   bool apply_settings() {
     const BrowserSettings wanted = browser_settings(kDeveloperBuild);
-    ComPtr<ICoreWebView2Settings> settings;
+    ComRef<ICoreWebView2Settings> settings;
     if (!check(webview->get_Settings(settings.put()), "cannot read the web view's settings")) {
       return false;
     }
-    ComPtr<ICoreWebView2Settings3> settings3;
+    ComRef<ICoreWebView2Settings3> settings3;
     if (!check(settings->QueryInterface(IID_ICoreWebView2Settings3,
                                         reinterpret_cast<void**>(settings3.put())),
                "the WebView2 runtime is too old")) {
@@ -205,7 +200,7 @@ struct MainWindow::Impl {
       return false;
     }
     // Files dragged onto the window are not handed to the page.
-    ComPtr<ICoreWebView2Controller4> controller4;
+    ComRef<ICoreWebView2Controller4> controller4;
     if (SUCCEEDED(controller->QueryInterface(IID_ICoreWebView2Controller4,
                                              reinterpret_cast<void**>(controller4.put())))) {
       controller4->put_AllowExternalDrop(FALSE);
@@ -214,15 +209,13 @@ struct MainWindow::Impl {
   }
 
   // Each subscription is checked: a missing handler would let the page past a rule.
-  template <class Handler, class Add> bool subscribe(Handler* handler, Add add) {
+  template <class Handler, class Add> bool subscribe(const ComRef<Handler>& handler, Add add) {
     EventRegistrationToken token;
-    const HRESULT hr = add(handler, &token);
-    handler->Release();
-    return check(hr, "cannot subscribe to the web view's events");
+    return check(add(handler.get(), &token), "cannot subscribe to the web view's events");
   }
 
   bool subscribe_events() {
-    ComPtr<ICoreWebView2_4> webview4;
+    ComRef<ICoreWebView2_4> webview4;
     if (!check(
             webview->QueryInterface(IID_ICoreWebView2_4, reinterpret_cast<void**>(webview4.put())),
             "the WebView2 runtime is too old")) {
@@ -307,7 +300,7 @@ struct MainWindow::Impl {
 
   // The web view's response object for `response`.
   HRESULT make_response(const WebResponse& response, ICoreWebView2WebResourceResponse** out) {
-    ComPtr<IStream> body; // none for an empty body
+    ComRef<IStream> body; // none for an empty body
     if (!response.body.empty()) {
       body.reset(
           ::SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
@@ -324,14 +317,14 @@ struct MainWindow::Impl {
   // Every filtered request gets a response: one left without would go on to
   // whatever listens on 127.0.0.1:80.
   HRESULT answer_request(ICoreWebView2WebResourceRequestedEventArgs* args) {
-    ComPtr<ICoreWebView2WebResourceRequest> request;
+    ComRef<ICoreWebView2WebResourceRequest> request;
     std::string url;
     LPWSTR uri = nullptr;
     if (SUCCEEDED(args->get_Request(request.put())) && request &&
         SUCCEEDED(request->get_Uri(&uri))) {
       url = take_text(uri);
     }
-    ComPtr<ICoreWebView2WebResourceResponse> answer;
+    ComRef<ICoreWebView2WebResourceResponse> answer;
     HRESULT hr = make_response(webview_resource_response(resources, url), answer.put());
     if (FAILED(hr)) {
       hr = make_response(not_found_response(), answer.put());
@@ -390,13 +383,13 @@ struct MainWindow::Impl {
       // to close (ENDSESSION_CLOSEAPP) so it can replace the program: the
       // window closes as when its user closes it.
       if (w) {
-        ::DestroyWindow(window);
+        ::DestroyWindow(window); // the window then goes through WM_DESTROY
       }
       return 0;
     case WM_DESTROY:
       if (self != nullptr) {
-        self->window = nullptr;
-        close_task_window(); // a worker's late reply has no page to go to
+        static_cast<void>(self->window.release()); // the system destroys it
+        close_task_window();                       // a worker's late reply has no page to go to
         ::PostQuitMessage(0);
       }
       return 0;
@@ -444,28 +437,28 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
                           ? WS_OVERLAPPEDWINDOW
                           : (WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX));
   const auto title = to_wide(options.window.title).value_or(L"");
-  impl->window =
-      ::CreateWindowExW(0, kWindowClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, type.hInstance, nullptr);
-  if (impl->window == nullptr) {
+  impl->window.reset(::CreateWindowExW(0, kWindowClass, title.c_str(), style, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                                       nullptr, type.hInstance, nullptr));
+  if (!impl->window) {
     return Error{"cannot create the window: " + system_error_text(::GetLastError())};
   }
   // The inner size is in logical pixels, at the DPI of the monitor the
   // system placed the window on (the program is per-monitor DPI aware).
   const SIZE size = Impl::frame_size(options.window.width, options.window.height, style,
-                                     ::GetDpiForWindow(impl->window));
-  ::SetWindowPos(impl->window, nullptr, 0, 0, size.cx, size.cy,
+                                     ::GetDpiForWindow(impl->window.get()));
+  ::SetWindowPos(impl->window.get(), nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ::SetWindowLongPtrW(impl->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl.get()));
-  impl->small_icon = icon_from_rgba(options.window.icon_size, options.window.icon_rgba);
-  if (impl->small_icon != nullptr) {
-    ::SendMessageW(impl->window, WM_SETICON, ICON_SMALL,
-                   reinterpret_cast<LPARAM>(impl->small_icon));
+  ::SetWindowLongPtrW(impl->window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl.get()));
+  impl->small_icon.reset(icon_from_rgba(options.window.icon_size, options.window.icon_rgba));
+  if (impl->small_icon) {
+    ::SendMessageW(impl->window.get(), WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(impl->small_icon.get()));
   }
-  ::ShowWindow(impl->window, SW_SHOWNORMAL);
-  ::UpdateWindow(impl->window);
-  ::SetForegroundWindow(impl->window);
-  attach_task_window(impl->window);
+  ::ShowWindow(impl->window.get(), SW_SHOWNORMAL);
+  ::UpdateWindow(impl->window.get());
+  ::SetForegroundWindow(impl->window.get());
+  attach_task_window(impl->window.get());
 
   // The user data folder keeps the profile (local storage with the Agent's
   // address) in its EBWebView subfolder, across restarts.
@@ -474,10 +467,10 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
     return Error{"the web view's data folder is not valid UTF-8"};
   }
   Impl* raw = impl.get();
-  auto* handler = EnvironmentCreated::make(
+  const auto handler = EnvironmentCreated::make(
       [raw](HRESULT r, ICoreWebView2Environment* e) { return raw->environment_created(r, e); });
-  const HRESULT hr = loader.value().create_environment(nullptr, data->c_str(), nullptr, handler);
-  handler->Release();
+  const HRESULT hr =
+      loader.value().create_environment(nullptr, data->c_str(), nullptr, handler.get());
   if (FAILED(hr)) {
     return Error{"cannot create the WebView2 environment: " + hresult_text(hr)};
   }
@@ -485,7 +478,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
 }
 
 void MainWindow::run_script(const std::string& script) {
-  if (impl_->window == nullptr || !impl_->webview) {
+  if (!impl_->window || !impl_->webview) {
     return; // closing, or nothing loaded yet
   }
   auto report = [](HRESULT hr) {
@@ -496,31 +489,30 @@ void MainWindow::run_script(const std::string& script) {
     report(E_INVALIDARG);
     return;
   }
-  auto* done = ScriptExecuted::make([report](HRESULT hr, LPCWSTR) {
+  const auto done = ScriptExecuted::make([report](HRESULT hr, LPCWSTR) {
     if (FAILED(hr)) {
       report(hr);
     }
     return S_OK;
   });
-  const HRESULT hr = impl_->webview->ExecuteScript(text->c_str(), done);
-  done->Release();
+  const HRESULT hr = impl_->webview->ExecuteScript(text->c_str(), done.get());
   if (FAILED(hr)) {
     report(hr);
   }
 }
 
 facilities::WindowState MainWindow::window_state() const {
-  if (impl_->window == nullptr) {
+  if (!impl_->window) {
     return {};
   }
-  return window_state_of(read_window_facts(impl_->window));
+  return window_state_of(read_window_facts(impl_->window.get()));
 }
 
 std::optional<facilities::MonitorInfo> MainWindow::current_monitor() const {
-  if (impl_->window == nullptr) {
+  if (!impl_->window) {
     return std::nullopt;
   }
-  return read_monitor(::MonitorFromWindow(impl_->window, MONITOR_DEFAULTTONEAREST));
+  return read_monitor(::MonitorFromWindow(impl_->window.get(), MONITOR_DEFAULTTONEAREST));
 }
 
 std::optional<facilities::MonitorInfo> MainWindow::primary_monitor() const {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 
 namespace tovanel::shell::win32 {
@@ -36,16 +37,14 @@ Result<WebView2Loader> load_webview2_loader() {
 }
 
 Result<std::string> webview2_runtime_version(const WebView2Loader& loader) {
-  LPWSTR version = nullptr;
-  const HRESULT hr = loader.runtime_version(nullptr, &version);
-  if (FAILED(hr) || version == nullptr) {
+  TaskMemory<wchar_t> version;
+  const HRESULT hr = loader.runtime_version(nullptr, version.put());
+  if (FAILED(hr) || !version) {
     return Error{
         "the Microsoft Edge WebView2 runtime is not installed: " +
         (FAILED(hr) ? hresult_text(hr) : hresult_text(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)))};
   }
-  std::string text = to_utf8(version);
-  ::CoTaskMemFree(version);
-  return text;
+  return to_utf8(version.get());
 }
 
 } // namespace tovanel::shell::win32

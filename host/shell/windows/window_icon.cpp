@@ -1,5 +1,7 @@
 #include "host/shell/windows/window_icon.hpp"
 
+#include "host/shell/windows/window_owners.hpp"
+
 namespace tovanel::shell::win32 {
 
 HICON icon_from_rgba(int size, const std::vector<std::uint8_t>& rgba) {
@@ -19,10 +21,10 @@ HICON icon_from_rgba(int size, const std::vector<std::uint8_t>& rgba) {
   header.bV5AlphaMask = 0xFF000000;
   void* bits = nullptr;
   HDC screen = ::GetDC(nullptr);
-  HBITMAP color = ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
-                                     &bits, nullptr, 0);
+  const BitmapOwner color(::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
+                                             DIB_RGB_COLORS, &bits, nullptr, 0));
   ::ReleaseDC(nullptr, screen);
-  if (color == nullptr) {
+  if (!color) {
     return nullptr;
   }
   auto* out = static_cast<std::uint8_t*>(bits);
@@ -34,12 +36,10 @@ HICON icon_from_rgba(int size, const std::vector<std::uint8_t>& rgba) {
   }
   // The alpha channel decides; the mask must still be defined, all zero bits.
   const std::vector<std::uint8_t> zeros(static_cast<std::size_t>((size + 15) / 16 * 2) * size, 0);
-  HBITMAP mask = ::CreateBitmap(size, size, 1, 1, zeros.data());
-  ICONINFO info{TRUE, 0, 0, mask, color};
-  HICON icon = ::CreateIconIndirect(&info);
-  ::DeleteObject(mask);
-  ::DeleteObject(color);
-  return icon;
+  // The icon copies both bitmaps.
+  const BitmapOwner mask(::CreateBitmap(size, size, 1, 1, zeros.data()));
+  ICONINFO info{TRUE, 0, 0, mask.get(), color.get()};
+  return ::CreateIconIndirect(&info);
 }
 
 } // namespace tovanel::shell::win32

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/common/windows/handle_owners.hpp"
 #include "host/facilities/scoped_path.hpp"
 
 namespace tovanel::facilities {
@@ -32,9 +33,10 @@ struct MountPointReparseBuffer {
 // Makes `link` a junction to the folder `target`, as "mklink /J" does.
 bool make_junction(const fs::path& link, const fs::path& target) {
   fs::create_directory(link);
-  HANDLE h = ::CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  const FileOwner h(::CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                  nullptr));
+  if (!h) {
     return false;
   }
   const std::wstring substitute = L"\\??\\" + target.wstring();
@@ -51,10 +53,8 @@ bool make_junction(const fs::path& link, const fs::path& target) {
               bytes(print) + 2);
   buffer.data_length = static_cast<WORD>(8 + buffer.print_offset + buffer.print_length + 2);
   DWORD returned = 0;
-  const BOOL ok = ::DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, &buffer, buffer.data_length + 8,
-                                    nullptr, 0, &returned, nullptr);
-  ::CloseHandle(h);
-  return ok != FALSE;
+  return ::DeviceIoControl(h.get(), FSCTL_SET_REPARSE_POINT, &buffer, buffer.data_length + 8,
+                           nullptr, 0, &returned, nullptr) != FALSE;
 }
 
 class WindowsDataFolder : public ::testing::Test {

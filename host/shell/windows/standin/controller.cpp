@@ -8,7 +8,7 @@ namespace {
 constexpr std::chrono::seconds kCloseWait{10};
 }
 
-Controller::Controller(std::shared_ptr<DriverLink> link, Ref<WebView> web_view, HWND parent)
+Controller::Controller(std::shared_ptr<DriverLink> link, ComRef<WebView> web_view, HWND parent)
     : link_(std::move(link)), web_view_(std::move(web_view)), parent_(parent) {}
 
 Controller::~Controller() {

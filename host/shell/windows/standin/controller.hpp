@@ -12,7 +12,7 @@ class Controller final
                        IID_ICoreWebView2Controller2, IID_ICoreWebView2Controller3,
                        IID_ICoreWebView2Controller4> {
 public:
-  Controller(std::shared_ptr<DriverLink> link, Ref<WebView> web_view, HWND parent);
+  Controller(std::shared_ptr<DriverLink> link, ComRef<WebView> web_view, HWND parent);
 
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* out) override;
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override;
@@ -86,7 +86,7 @@ private:
   void send_bounds();
 
   std::shared_ptr<DriverLink> link_;
-  Ref<WebView> web_view_;
+  ComRef<WebView> web_view_;
   HWND parent_;
   RECT bounds_{};
   BOOL visible_ = TRUE;

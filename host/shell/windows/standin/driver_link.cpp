@@ -8,8 +8,21 @@
 
 #include <cstdio>
 
+#include "host/common/owner.hpp"
+
 namespace tovanel::standin {
 namespace {
+
+void close_socket(SOCKET s) noexcept {
+  ::closesocket(s);
+}
+SOCKET no_socket() noexcept {
+  return INVALID_SOCKET;
+}
+void free_addresses(addrinfo* found) noexcept {
+  ::freeaddrinfo(found);
+}
+using SocketOwner = Owner<SOCKET, &close_socket, &no_socket>;
 
 constexpr UINT kRunPosted = WM_APP + 1;
 constexpr wchar_t kWindowClass[] = L"TovanelWebViewStandInLink";
@@ -55,36 +68,39 @@ HRESULT DriverLink::open(const std::string& address, std::shared_ptr<DriverLink>
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const std::string host = address.substr(0, colon);
-  const std::string port = address.substr(colon + 1);
-  if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || found == nullptr) {
-    ::WSACleanup();
-    return E_INVALIDARG;
-  }
-  SOCKET s = ::socket(found->ai_family, found->ai_socktype, found->ai_protocol);
+  // Each failure below gives the socket back before Winsock is cleaned up.
+  SocketOwner s;
   HRESULT hr = S_OK;
-  if (s == INVALID_SOCKET) {
-    hr = HRESULT_FROM_WIN32(::WSAGetLastError());
-  } else if (::connect(s, found->ai_addr, static_cast<int>(found->ai_addrlen)) != 0) {
-    hr = HRESULT_FROM_WIN32(::WSAGetLastError());
-    ::closesocket(s);
+  {
+    Owner<addrinfo*, &free_addresses> found;
+    const std::string host = address.substr(0, colon);
+    const std::string port = address.substr(colon + 1);
+    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, found.put()) != 0 || !found) {
+      ::WSACleanup();
+      return E_INVALIDARG;
+    }
+    s.reset(::socket(found->ai_family, found->ai_socktype, found->ai_protocol));
+    if (!s) {
+      hr = HRESULT_FROM_WIN32(::WSAGetLastError());
+    } else if (::connect(s.get(), found->ai_addr, static_cast<int>(found->ai_addrlen)) != 0) {
+      hr = HRESULT_FROM_WIN32(::WSAGetLastError());
+      s.reset();
+    }
   }
-  ::freeaddrinfo(found);
   if (FAILED(hr)) {
     ::WSACleanup();
     return hr;
   }
   const BOOL on = TRUE;
-  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+  ::setsockopt(s.get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
   HWND window = make_window(&DriverLink::procedure);
   if (window == nullptr) {
     hr = HRESULT_FROM_WIN32(::GetLastError());
-    ::closesocket(s);
+    s.reset();
     ::WSACleanup();
     return hr;
   }
-  std::shared_ptr<DriverLink> link(new DriverLink(s, window));
+  std::shared_ptr<DriverLink> link(new DriverLink(s.release(), window));
   ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(link.get()));
   link->reader_ = std::thread([raw = link.get()] { raw->read_lines(); });
   *out = std::move(link);

@@ -17,8 +17,8 @@ HRESULT Environment::CreateCoreWebView2Controller(
     return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   }
   view_made_ = true;
-  auto done = Ref<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler);
-  auto self = Ref<ICoreWebView2Environment>::share(this);
+  auto done = ComRef<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler);
+  auto self = ComRef<ICoreWebView2Environment>::share(this);
   link_->request(
       Json{{"op", "createView"}, {"parentVisible", ::IsWindowVisible(parent) != FALSE}},
       [link = link_, done, self, parent](const Json& answer) {
@@ -28,8 +28,8 @@ HRESULT Environment::CreateCoreWebView2Controller(
           done->Invoke(E_FAIL, nullptr);
           return;
         }
-        auto view = Ref<WebView>::adopt(new WebView(link, self));
-        auto controller = Ref<Controller>::adopt(new Controller(link, std::move(view), parent));
+        auto view = ComRef<WebView>::adopt(new WebView(link, self));
+        auto controller = ComRef<Controller>::adopt(new Controller(link, std::move(view), parent));
         done->Invoke(S_OK, controller.get());
       });
   return S_OK;

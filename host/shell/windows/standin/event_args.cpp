@@ -4,9 +4,9 @@
 
 namespace tovanel::standin {
 
-Ref<IStream> stream_of(const std::string& bytes) {
-  return Ref<IStream>::adopt(::SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()),
-                                                 static_cast<UINT>(bytes.size())));
+ComRef<IStream> stream_of(const std::string& bytes) {
+  return ComRef<IStream>::adopt(::SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()),
+                                                    static_cast<UINT>(bytes.size())));
 }
 
 std::optional<std::string> read_stream(IStream* stream) {

@@ -15,7 +15,7 @@
 namespace tovanel::standin {
 
 /// The bytes as a new memory stream, positioned at the start.
-Ref<IStream> stream_of(const std::string& bytes);
+ComRef<IStream> stream_of(const std::string& bytes);
 /// What remains to read of `stream` (nothing for a null stream).
 std::optional<std::string> read_stream(IStream* stream);
 
@@ -29,7 +29,7 @@ public:
   HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* out) override { return hand_out_text(method_, out); }
   HRESULT STDMETHODCALLTYPE put_Method(LPCWSTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_Content(IStream** out) override {
-    return give_ref(out, body_.empty() ? Ref<IStream>() : stream_of(body_));
+    return give_ref(out, body_.empty() ? ComRef<IStream>() : stream_of(body_));
   }
   HRESULT STDMETHODCALLTYPE put_Content(IStream*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders**) override {
@@ -44,11 +44,11 @@ class WebResourceResponse final
     : public ComObject<ICoreWebView2WebResourceResponse, IID_ICoreWebView2WebResourceResponse> {
 public:
   WebResourceResponse(IStream* content, int status, std::string reason, std::string headers)
-      : content_(Ref<IStream>::share(content)), status_(status), reason_(std::move(reason)),
+      : content_(ComRef<IStream>::share(content)), status_(status), reason_(std::move(reason)),
         headers_(std::move(headers)) {}
   HRESULT STDMETHODCALLTYPE get_Content(IStream** out) override { return give_ref(out, content_); }
   HRESULT STDMETHODCALLTYPE put_Content(IStream* content) override {
-    content_ = Ref<IStream>::share(content);
+    content_ = ComRef<IStream>::share(content);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpResponseHeaders**) override {
@@ -73,7 +73,7 @@ public:
   const std::string& headers() const { return headers_; }
 
 private:
-  Ref<IStream> content_;
+  ComRef<IStream> content_;
   int status_;
   std::string reason_, headers_;
 };
@@ -83,7 +83,7 @@ class WebResourceRequestedArgs final
                        IID_ICoreWebView2WebResourceRequestedEventArgs>,
       public Deferrable {
 public:
-  WebResourceRequestedArgs(std::shared_ptr<DriverLink> link, Ref<WebResourceRequest> request,
+  WebResourceRequestedArgs(std::shared_ptr<DriverLink> link, ComRef<WebResourceRequest> request,
                            int context)
       : Deferrable(std::move(link)), request_(std::move(request)), context_(context) {}
   HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** out) override {
@@ -110,7 +110,7 @@ public:
     if (own == nullptr) {
       return E_INVALIDARG;
     }
-    response_ = Ref<WebResourceResponse>::share(own);
+    response_ = ComRef<WebResourceResponse>::share(own);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
@@ -120,11 +120,11 @@ public:
     return give(out, static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(context_));
   }
 
-  const Ref<WebResourceResponse>& response() const { return response_; }
+  const ComRef<WebResourceResponse>& response() const { return response_; }
 
 private:
-  Ref<WebResourceRequest> request_;
-  Ref<WebResourceResponse> response_;
+  ComRef<WebResourceRequest> request_;
+  ComRef<WebResourceResponse> response_;
   int context_;
 };
 

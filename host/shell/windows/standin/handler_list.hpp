@@ -18,7 +18,7 @@ public:
     if (handler == nullptr || token == nullptr) {
       return E_INVALIDARG;
     }
-    items_.emplace_back(value, Ref<Handler>::share(handler));
+    items_.emplace_back(value, ComRef<Handler>::share(handler));
     token->value = value;
     return S_OK;
   }
@@ -43,7 +43,7 @@ public:
   void clear() { items_.clear(); }
 
 private:
-  std::vector<std::pair<std::int64_t, Ref<Handler>>> items_;
+  std::vector<std::pair<std::int64_t, ComRef<Handler>>> items_;
 };
 
 } // namespace tovanel::standin

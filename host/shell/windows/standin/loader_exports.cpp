@@ -10,6 +10,7 @@
 #include <string>
 
 #include "WebView2.h"
+#include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 #include "host/shell/windows/standin/environment.hpp"
 
@@ -82,10 +83,9 @@ HRESULT create_environment(PCWSTR user_data_folder, ICoreWebView2EnvironmentOpti
   }
   std::string arguments;
   if (options != nullptr) {
-    LPWSTR text = nullptr;
-    if (SUCCEEDED(options->get_AdditionalBrowserArguments(&text)) && text != nullptr) {
-      arguments = to_utf8(text);
-      ::CoTaskMemFree(text);
+    TaskMemory<wchar_t> text;
+    if (SUCCEEDED(options->get_AdditionalBrowserArguments(text.put())) && text) {
+      arguments = to_utf8(text.get());
     }
   }
   std::shared_ptr<DriverLink> link;
@@ -94,7 +94,7 @@ HRESULT create_environment(PCWSTR user_data_folder, ICoreWebView2EnvironmentOpti
                  address->c_str(), static_cast<unsigned long>(hr));
     return hr;
   }
-  auto done = Ref<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(handler);
+  auto done = ComRef<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(handler);
   link->request(Json{{"op", "hello"},
                      {"profile", *linux_profile},
                      {"windowsProfile", to_utf8(profile)},
@@ -107,7 +107,7 @@ HRESULT create_environment(PCWSTR user_data_folder, ICoreWebView2EnvironmentOpti
                     return;
                   }
                   const auto found = answer.find("version");
-                  auto environment = Ref<Environment>::adopt(new Environment(
+                  auto environment = ComRef<Environment>::adopt(new Environment(
                       link, found != answer.end() && found->is_string() ? found->get<std::string>()
                                                                         : std::string()));
                   done->Invoke(S_OK, environment.get());

@@ -45,9 +45,9 @@ HRESULT Settings::record(BOOL& slot, BOOL value, const char* field) {
   return S_OK;
 }
 
-WebView::WebView(std::shared_ptr<DriverLink> link, Ref<ICoreWebView2Environment> environment)
+WebView::WebView(std::shared_ptr<DriverLink> link, ComRef<ICoreWebView2Environment> environment)
     : link_(std::move(link)), environment_(std::move(environment)),
-      settings_(Ref<Settings>::adopt(new Settings(link_))) {
+      settings_(ComRef<Settings>::adopt(new Settings(link_))) {
   link_->set_event_sink([this](const Json& event) { on_event(event); });
 }
 
@@ -114,7 +114,7 @@ HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptComplet
   if (script == nullptr) {
     return E_INVALIDARG;
   }
-  auto handler = Ref<ICoreWebView2ExecuteScriptCompletedHandler>::share(h);
+  auto handler = ComRef<ICoreWebView2ExecuteScriptCompletedHandler>::share(h);
   link_->request(Json{{"op", "execute"}, {"script", utf8_of(script)}}, [handler](const Json& a) {
     if (!handler) {
       return;
@@ -181,7 +181,7 @@ void WebView::on_event(const Json& event) {
     return;
   }
   // A handler may let go of the program's last reference to this web view.
-  const auto keep = Ref<WebView>::share(this);
+  const auto keep = ComRef<WebView>::share(this);
   const std::string name = text_of(event, "event");
   if (name == "request") {
     on_request(event);
@@ -219,9 +219,9 @@ void WebView::on_request(const Json& event) {
     return;
   }
   const std::string body = base64_decode(text_of(event, "body")).value_or("");
-  auto request =
-      Ref<WebResourceRequest>::adopt(new WebResourceRequest(uri, text_of(event, "method"), body));
-  auto args = Ref<WebResourceRequestedArgs>::adopt(
+  auto request = ComRef<WebResourceRequest>::adopt(
+      new WebResourceRequest(uri, text_of(event, "method"), body));
+  auto args = ComRef<WebResourceRequestedArgs>::adopt(
       new WebResourceRequestedArgs(link_, std::move(request), context));
   args->decision()->set([link = link_, id, args] {
     const auto& response = args->response();
@@ -247,7 +247,7 @@ void WebView::on_request(const Json& event) {
 void WebView::on_navigation_starting(const Json& event) {
   const bool frame = flag_of(event, "frame");
   const std::string uri = text_of(event, "uri");
-  auto args = Ref<NavigationStartingArgs>::adopt(
+  auto args = ComRef<NavigationStartingArgs>::adopt(
       new NavigationStartingArgs(uri, flag_of(event, "userInitiated"), flag_of(event, "redirect"),
                                  static_cast<UINT64>(number_of(event, "navigation"))));
   (frame ? frame_navigation_starting_ : navigation_starting_)
@@ -261,7 +261,7 @@ void WebView::on_navigation_starting(const Json& event) {
 }
 
 void WebView::on_navigation_completed(const Json& event) {
-  auto args = Ref<NavigationCompletedArgs>::adopt(new NavigationCompletedArgs(
+  auto args = ComRef<NavigationCompletedArgs>::adopt(new NavigationCompletedArgs(
       flag_of(event, "success"), static_cast<UINT64>(number_of(event, "navigation"))));
   (flag_of(event, "frame") ? frame_navigation_completed_ : navigation_completed_)
       .raise(static_cast<ICoreWebView2*>(this), args.get());
@@ -277,13 +277,13 @@ void WebView::on_message(const Json& event) {
   if (const auto found = event.find("text"); found != event.end() && found->is_string()) {
     text = found->get<std::string>();
   }
-  auto args = Ref<WebMessageReceivedArgs>::adopt(
+  auto args = ComRef<WebMessageReceivedArgs>::adopt(
       new WebMessageReceivedArgs(text_of(event, "source"), text_of(event, "json"), text));
   web_message_received_.raise(static_cast<ICoreWebView2*>(this), args.get());
 }
 
 void WebView::on_new_window(const Json& event) {
-  auto args = Ref<NewWindowRequestedArgs>::adopt(
+  auto args = ComRef<NewWindowRequestedArgs>::adopt(
       new NewWindowRequestedArgs(link_, text_of(event, "uri"), flag_of(event, "userInitiated")));
   args->decision()->set([link = link_, id = key_of(event, "window"), args] {
     link->send(Json{{"op", "newWindowDecision"},
@@ -296,7 +296,7 @@ void WebView::on_new_window(const Json& event) {
 }
 
 void WebView::on_download(const Json& event) {
-  auto args = Ref<DownloadStartingArgs>::adopt(new DownloadStartingArgs(link_));
+  auto args = ComRef<DownloadStartingArgs>::adopt(new DownloadStartingArgs(link_));
   args->decision()->set([link = link_, id = key_of(event, "download"), args] {
     link->send(Json{{"op", "downloadDecision"}, {"download", id}, {"cancel", args->cancelled()}});
   });
@@ -305,7 +305,7 @@ void WebView::on_download(const Json& event) {
 }
 
 void WebView::on_permission(const Json& event) {
-  auto args = Ref<PermissionRequestedArgs>::adopt(new PermissionRequestedArgs(
+  auto args = ComRef<PermissionRequestedArgs>::adopt(new PermissionRequestedArgs(
       link_, text_of(event, "uri"), static_cast<int>(number_of(event, "kind")),
       flag_of(event, "userInitiated")));
   args->decision()->set([link = link_, id = key_of(event, "permission"), args] {
@@ -318,7 +318,7 @@ void WebView::on_permission(const Json& event) {
 }
 
 void WebView::raise_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
-  auto args = Ref<ProcessFailedArgs>::adopt(new ProcessFailedArgs(kind));
+  auto args = ComRef<ProcessFailedArgs>::adopt(new ProcessFailedArgs(kind));
   process_failed_.raise(static_cast<ICoreWebView2*>(this), args.get());
 }
 

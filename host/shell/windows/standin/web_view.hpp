@@ -61,7 +61,7 @@ private:
 class WebView final : public ComObject<ICoreWebView2_4, IID_ICoreWebView2, IID_ICoreWebView2_2,
                                        IID_ICoreWebView2_3, IID_ICoreWebView2_4> {
 public:
-  WebView(std::shared_ptr<DriverLink> link, Ref<ICoreWebView2Environment> environment);
+  WebView(std::shared_ptr<DriverLink> link, ComRef<ICoreWebView2Environment> environment);
   /// The controller closed: events stop, calls fail.
   void close();
   bool closed() const { return closed_; }
@@ -289,8 +289,8 @@ private:
   void raise_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
 
   std::shared_ptr<DriverLink> link_;
-  Ref<ICoreWebView2Environment> environment_;
-  Ref<Settings> settings_;
+  ComRef<ICoreWebView2Environment> environment_;
+  ComRef<Settings> settings_;
   std::string source_ = "about:blank";
   std::vector<ResourceFilter> filters_;
   bool closed_ = false;

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+#include "host/common/windows/handle_owners.hpp"
+
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TovanelAgentMain";
@@ -27,8 +29,8 @@ int fail(const char* what) {
 
 int main() {
   int argc = 0;
-  wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-  if (argv == nullptr || argc != 2) {
+  const tovanel::LocalMemory<wchar_t*> args(::CommandLineToArgvW(::GetCommandLineW(), &argc));
+  if (!args || argc != 2) {
     std::fprintf(stderr, "usage: close_while_held RELEASE_FILE\n");
     return 2;
   }
@@ -42,29 +44,25 @@ int main() {
   if (window == nullptr) {
     return fail("no console window");
   }
-  HANDLE thread =
-      ::OpenThread(THREAD_SUSPEND_RESUME, FALSE, ::GetWindowThreadProcessId(window, nullptr));
-  if (thread == nullptr) {
+  const tovanel::HandleOwner thread(
+      ::OpenThread(THREAD_SUSPEND_RESUME, FALSE, ::GetWindowThreadProcessId(window, nullptr)));
+  if (!thread) {
     return fail("cannot open the window's thread");
   }
-  if (::SuspendThread(thread) == static_cast<DWORD>(-1)) {
+  if (::SuspendThread(thread.get()) == static_cast<DWORD>(-1)) {
     return fail("cannot hold the window's thread");
   }
   int status = 0;
   if (!::PostMessageW(window, WM_CLOSE, 0, 0)) {
     status = fail("cannot post WM_CLOSE");
   } else {
-    HANDLE release = ::CreateFileW(argv[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (release == INVALID_HANDLE_VALUE) {
+    if (!tovanel::FileOwner(::CreateFileW(args.get()[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr))) {
       status = fail("cannot create the release file");
     } else {
-      ::CloseHandle(release);
       ::Sleep(kAnswerWaitMs);
     }
   }
-  ::ResumeThread(thread);
-  ::CloseHandle(thread);
-  ::LocalFree(argv);
+  ::ResumeThread(thread.get());
   return status;
 }

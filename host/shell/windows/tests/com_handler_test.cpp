@@ -41,16 +41,15 @@ TEST(ComHandler, ExceptionsBecomeAFailureCodeAndALine) {
        "A web view handler failed: unknown exception\n"},
   };
   for (const auto& c : cases) {
-    ITestHandler* handler = TestHandler::make(c.f);
+    const auto handler = TestHandler::make(c.f);
     const CapturedErrors errors;
     EXPECT_EQ(handler->Invoke(7), c.result);
     EXPECT_EQ(errors.text(), c.line);
-    handler->Release();
   }
 }
 
 TEST(ComHandler, AnswersForItsOwnInterfaceOnly) {
-  ITestHandler* handler = TestHandler::make([](int) { return S_OK; });
+  ITestHandler* handler = TestHandler::make([](int) { return S_OK; }).hand_out();
   void* out = nullptr;
   EXPECT_EQ(handler->QueryInterface(kTestHandlerIid, &out), S_OK);
   EXPECT_EQ(out, handler);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 #include "host/config/data_folders.hpp"
 
@@ -15,10 +16,9 @@ namespace {
 
 TEST(WindowsDataFolder, IsLocalAppDataSilvanodeDesktop) {
   ASSERT_EQ(build_platform(), Platform::Windows);
-  wchar_t* known = nullptr;
-  ASSERT_EQ(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known), S_OK);
-  const std::string expected = to_utf8(known) + "\\Silvanode.Desktop";
-  ::CoTaskMemFree(known);
+  TaskMemory<wchar_t> known;
+  ASSERT_EQ(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, known.put()), S_OK);
+  const std::string expected = to_utf8(known.get()) + "\\Silvanode.Desktop";
 
   const auto folder = local_data_folder(build_platform(), process_environment, "Silvanode.Desktop");
   ASSERT_TRUE(folder) << folder.error();

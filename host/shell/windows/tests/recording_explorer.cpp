@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 
 int main() {
@@ -16,18 +17,18 @@ int main() {
     return 2;
   }
   int argc = 0;
-  wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+  const tovanel::LocalMemory<wchar_t*> argv(::CommandLineToArgvW(::GetCommandLineW(), &argc));
   std::string out;
-  for (int i = 0; i < argc; ++i) {
-    out += to_utf8(argv[i]);
+  for (int i = 0; argv && i < argc; ++i) {
+    out += to_utf8(argv.get()[i]);
     out += '\0';
   }
-  ::LocalFree(argv);
   const std::wstring partial = std::wstring(record) + L".partial";
-  HANDLE file = ::CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  ::WriteFile(file, out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
-  ::CloseHandle(file);
+  {
+    const tovanel::FileOwner file(::CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    ::WriteFile(file.get(), out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
+  } // closed before the move
   return ::MoveFileExW(partial.c_str(), record, MOVEFILE_REPLACE_EXISTING) ? 0 : 3;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/shell/windows/window_owners.hpp"
+
 namespace tovanel::shell::win32 {
 namespace {
 
@@ -39,10 +41,13 @@ TEST(WindowIcon, KeepsTheImageWithItsAlphaOverAnAllZeroMask) {
     for (std::size_t i = 0; i < rgba.size(); ++i) {
       rgba[i] = static_cast<std::uint8_t>(i * 7 + 1);
     }
-    HICON icon = icon_from_rgba(size, rgba);
-    ASSERT_NE(icon, nullptr) << size;
+    const IconOwner icon(icon_from_rgba(size, rgba));
+    ASSERT_TRUE(icon) << size;
     ICONINFO info{};
-    ASSERT_TRUE(::GetIconInfo(icon, &info)) << size;
+    ASSERT_TRUE(::GetIconInfo(icon.get(), &info)) << size;
+    // Copies of the icon's bitmaps, the caller's to delete.
+    const BitmapOwner mask_bitmap(info.hbmMask);
+    const BitmapOwner color_bitmap(info.hbmColor);
 
     const auto mask = bits_of(info.hbmMask, size, 1);
     const int mask_stride = (size + 31) / 32 * 4;
@@ -61,9 +66,6 @@ TEST(WindowIcon, KeepsTheImageWithItsAlphaOverAnAllZeroMask) {
       const std::vector<std::uint8_t> wanted{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
       ASSERT_EQ(pixel, wanted) << "size " << size << " pixel " << i / 4;
     }
-    ::DeleteObject(info.hbmMask);
-    ::DeleteObject(info.hbmColor);
-    ::DestroyIcon(icon);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "WebView2.h"
+#include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 #include "host/shell/windows/com_handler.hpp"
 #include "host/shell/windows/standin/tests/fake_driver.hpp"
@@ -19,7 +20,6 @@ namespace tovanel::standin {
 namespace {
 
 using shell::win32::ComHandler;
-using shell::win32::ComPtr;
 
 using EnvironmentDone = ComHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
                                    IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
@@ -52,12 +52,8 @@ using DownloadHandler = ComHandler<ICoreWebView2DownloadStartingEventHandler,
                                    ICoreWebView2DownloadStartingEventArgs*>;
 
 std::string take(LPWSTR text) {
-  if (text == nullptr) {
-    return "(null)";
-  }
-  std::string out = to_utf8(text);
-  ::CoTaskMemFree(text);
-  return out;
+  const TaskMemory<wchar_t> owned(text);
+  return owned ? to_utf8(owned.get()) : "(null)";
 }
 
 // The loader under test, from its own build folder.
@@ -105,15 +101,14 @@ protected:
   void open_environment() {
     bool done = false;
     DWORD thread = 0;
-    auto* handler = EnvironmentDone::make([&](HRESULT hr, ICoreWebView2Environment* e) {
+    const auto handler = EnvironmentDone::make([&](HRESULT hr, ICoreWebView2Environment* e) {
       EXPECT_EQ(hr, S_OK);
-      environment.share(e);
+      environment = ComRef<ICoreWebView2Environment>::share(e);
       thread = ::GetCurrentThreadId();
       done = true;
       return S_OK;
     });
-    ASSERT_EQ(loader().create(nullptr, profile.c_str(), nullptr, handler), S_OK);
-    handler->Release();
+    ASSERT_EQ(loader().create(nullptr, profile.c_str(), nullptr, handler.get()), S_OK);
     EXPECT_FALSE(done) << "completed inside the call";
     hello = driver.next();
     ASSERT_EQ(hello.value("op", ""), "hello");
@@ -126,14 +121,13 @@ protected:
   void open_view() {
     ASSERT_NO_FATAL_FAILURE(open_environment());
     bool done = false;
-    auto* handler = ControllerDone::make([&](HRESULT hr, ICoreWebView2Controller* c) {
+    const auto handler = ControllerDone::make([&](HRESULT hr, ICoreWebView2Controller* c) {
       EXPECT_EQ(hr, S_OK);
-      controller.share(c);
+      controller = ComRef<ICoreWebView2Controller>::share(c);
       done = true;
       return S_OK;
     });
-    ASSERT_EQ(environment->CreateCoreWebView2Controller(parent, handler), S_OK);
-    handler->Release();
+    ASSERT_EQ(environment->CreateCoreWebView2Controller(parent, handler.get()), S_OK);
     EXPECT_FALSE(done) << "completed inside the call";
     const Json create = driver.next();
     ASSERT_EQ(create.value("op", ""), "createView");
@@ -161,9 +155,9 @@ protected:
   const std::wstring profile = scratch + L"\\profile";
   HWND parent = nullptr;
   Json hello;
-  ComPtr<ICoreWebView2Environment> environment;
-  ComPtr<ICoreWebView2Controller> controller;
-  ComPtr<ICoreWebView2> webview;
+  ComRef<ICoreWebView2Environment> environment;
+  ComRef<ICoreWebView2Controller> controller;
+  ComRef<ICoreWebView2> webview;
 };
 
 TEST(StandInWithoutDriver, FailsAtOnceWithAClearResult) {
@@ -187,12 +181,11 @@ TEST(StandInWithoutDriver, FailsAtOnceWithAClearResult) {
   for (const auto& c : cases) {
     ::SetEnvironmentVariableW(L"TOVANEL_STANDIN", c.variable);
     bool called = false;
-    auto* handler = EnvironmentDone::make([&](HRESULT, ICoreWebView2Environment*) {
+    const auto handler = EnvironmentDone::make([&](HRESULT, ICoreWebView2Environment*) {
       called = true;
       return S_OK;
     });
-    EXPECT_EQ(loader().create(nullptr, L"C:\\p", nullptr, handler), c.expected);
-    handler->Release();
+    EXPECT_EQ(loader().create(nullptr, L"C:\\p", nullptr, handler.get()), c.expected);
     pump_briefly();
     EXPECT_FALSE(called) << "a failed call also completed";
   }
@@ -228,7 +221,7 @@ TEST_F(StandIn, OpensAnEnvironmentAndAViewOnTheCallingThread) {
   EXPECT_EQ(webview->QueryInterface(IID_ICoreWebView2_4, &out), S_OK);
   static_cast<IUnknown*>(out)->Release();
   EXPECT_EQ(webview->QueryInterface(IID_ICoreWebView2_5, &out), E_NOINTERFACE);
-  ComPtr<ICoreWebView2Settings> settings;
+  ComRef<ICoreWebView2Settings> settings;
   ASSERT_EQ(webview->get_Settings(settings.put()), S_OK);
   EXPECT_EQ(settings->QueryInterface(IID_ICoreWebView2Settings3, &out), S_OK);
   static_cast<IUnknown*>(out)->Release();
@@ -236,17 +229,16 @@ TEST_F(StandIn, OpensAnEnvironmentAndAViewOnTheCallingThread) {
   const ULONG held = webview->AddRef();
   EXPECT_EQ(webview->Release(), held - 1);
   // A second view on the same connection is refused.
-  auto* handler = ControllerDone::make([](HRESULT, ICoreWebView2Controller*) { return S_OK; });
-  EXPECT_EQ(environment->CreateCoreWebView2Controller(parent, handler),
+  const auto handler = ControllerDone::make([](HRESULT, ICoreWebView2Controller*) { return S_OK; });
+  EXPECT_EQ(environment->CreateCoreWebView2Controller(parent, handler.get()),
             HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
-  handler->Release();
 }
 
 TEST_F(StandIn, SendsEachSettingTheProgramTurnsOff) {
   ASSERT_NO_FATAL_FAILURE(open_view());
-  ComPtr<ICoreWebView2Settings> base;
+  ComRef<ICoreWebView2Settings> base;
   ASSERT_EQ(webview->get_Settings(base.put()), S_OK);
-  ComPtr<ICoreWebView2Settings3> settings;
+  ComRef<ICoreWebView2Settings3> settings;
   ASSERT_EQ(
       base->QueryInterface(IID_ICoreWebView2Settings3, reinterpret_cast<void**>(settings.put())),
       S_OK);
@@ -276,20 +268,20 @@ TEST_F(StandIn, AnswersFilteredRequestsAsTheHandlerDecides) {
   enum class Reply { Deferred, Nothing, NullBody };
   Reply reply = Reply::Deferred;
   std::vector<std::string> seen;
-  ComPtr<ICoreWebView2WebResourceRequestedEventArgs> held;
-  ComPtr<ICoreWebView2Deferral> deferral;
-  auto* handler =
+  ComRef<ICoreWebView2WebResourceRequestedEventArgs> held;
+  ComRef<ICoreWebView2Deferral> deferral;
+  const auto handler =
       RequestHandler::make([&](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-        ComPtr<ICoreWebView2WebResourceRequest> request;
+        ComRef<ICoreWebView2WebResourceRequest> request;
         EXPECT_EQ(args->get_Request(request.put()), S_OK);
         LPWSTR uri = nullptr;
         request->get_Uri(&uri);
         seen.push_back(take(uri));
         if (reply == Reply::Deferred) {
-          held.share(args);
+          held = ComRef<ICoreWebView2WebResourceRequestedEventArgs>::share(args);
           EXPECT_EQ(args->GetDeferral(deferral.put()), S_OK);
         } else if (reply == Reply::NullBody) {
-          ComPtr<ICoreWebView2WebResourceResponse> response;
+          ComRef<ICoreWebView2WebResourceResponse> response;
           EXPECT_EQ(environment->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"",
                                                            response.put()),
                     S_OK);
@@ -298,8 +290,7 @@ TEST_F(StandIn, AnswersFilteredRequestsAsTheHandlerDecides) {
         return S_OK;
       });
   EventRegistrationToken token;
-  ASSERT_EQ(webview->add_WebResourceRequested(handler, &token), S_OK);
-  handler->Release();
+  ASSERT_EQ(webview->add_WebResourceRequested(handler.get(), &token), S_OK);
 
   driver.send({{"event", "request"},
                {"request", "r1"},
@@ -309,10 +300,10 @@ TEST_F(StandIn, AnswersFilteredRequestsAsTheHandlerDecides) {
                {"context", 1}});
   ASSERT_TRUE(pump_until([&] { return static_cast<bool>(deferral); }));
   EXPECT_TRUE(driver.quiet()) << "answered before the deferral completed";
-  ComPtr<ICoreWebView2WebResourceResponse> response;
+  ComRef<ICoreWebView2WebResourceResponse> response;
   const std::string body = "<p>hi</p>";
-  ComPtr<IStream> stream(::SHCreateMemStream(reinterpret_cast<const BYTE*>(body.data()),
-                                             static_cast<UINT>(body.size())));
+  const auto stream = ComRef<IStream>::adopt(::SHCreateMemStream(
+      reinterpret_cast<const BYTE*>(body.data()), static_cast<UINT>(body.size())));
   ASSERT_EQ(environment->CreateWebResourceResponse(stream.get(), 200, L"OK",
                                                    L"Content-Type: text/html", response.put()),
             S_OK);
@@ -363,13 +354,12 @@ TEST_F(StandIn, AFilterTheDriverRefusesFailsAndMatchesNothing) {
       L"http://tovanel.localhost/*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL)));
   EXPECT_EQ(driver.next().value("op", ""), "addFilter");
   bool raised = false;
-  auto* handler = RequestHandler::make([&](ICoreWebView2*, auto*) {
+  const auto handler = RequestHandler::make([&](ICoreWebView2*, auto*) {
     raised = true;
     return S_OK;
   });
   EventRegistrationToken token;
-  webview->add_WebResourceRequested(handler, &token);
-  handler->Release();
+  webview->add_WebResourceRequested(handler.get(), &token);
   driver.send({{"event", "request"},
                {"request", "r1"},
                {"uri", "http://tovanel.localhost/index.html"},
@@ -387,7 +377,7 @@ TEST_F(StandIn, GivesMessagesWithTheirSourceAndText) {
     HRESULT as_text;
   };
   std::vector<Got> got;
-  auto* handler =
+  const auto handler =
       MessageHandler::make([&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* a) {
         Got g;
         LPWSTR text = nullptr;
@@ -402,8 +392,7 @@ TEST_F(StandIn, GivesMessagesWithTheirSourceAndText) {
         return S_OK;
       });
   EventRegistrationToken token;
-  webview->add_WebMessageReceived(handler, &token);
-  handler->Release();
+  webview->add_WebMessageReceived(handler.get(), &token);
   driver.send({{"event", "message"},
                {"source", "http://tovanel.localhost/index.html"},
                {"json", "\"{\\\"cmd\\\":1}\""},
@@ -445,12 +434,10 @@ TEST_F(StandIn, CancelsNavigationsTheHandlersCancel) {
         });
   };
   EventRegistrationToken token;
-  auto* on_top = keep_home(top);
-  webview->add_NavigationStarting(on_top, &token);
-  on_top->Release();
-  auto* on_frame = keep_home(frames);
-  webview->add_FrameNavigationStarting(on_frame, &token);
-  on_frame->Release();
+  const auto on_top = keep_home(top);
+  webview->add_NavigationStarting(on_top.get(), &token);
+  const auto on_frame = keep_home(frames);
+  webview->add_FrameNavigationStarting(on_frame.get(), &token);
 
   struct Case {
     int id;
@@ -482,12 +469,11 @@ TEST_F(StandIn, CompletesScriptsWithTheirJsonLater) {
   ASSERT_NO_FATAL_FAILURE(open_view());
   std::vector<std::pair<HRESULT, std::string>> results;
   auto run = [&](const wchar_t* script) {
-    auto* done = ScriptDone::make([&](HRESULT hr, LPCWSTR json) {
+    const auto done = ScriptDone::make([&](HRESULT hr, LPCWSTR json) {
       results.emplace_back(hr, json == nullptr ? "(null)" : to_utf8(json));
       return S_OK;
     });
-    EXPECT_EQ(webview->ExecuteScript(script, done), S_OK);
-    done->Release();
+    EXPECT_EQ(webview->ExecuteScript(script, done.get()), S_OK);
   };
   run(L"({a: 1})");
   const Json first = driver.next();
@@ -511,27 +497,24 @@ TEST_F(StandIn, SendsWhatTheProgramDecidesForWindowsPermissionsAndDownloads) {
   EXPECT_EQ(driver.next(), (Json{{"op", "downloadDecision"}, {"download", 7}, {"cancel", false}}));
 
   EventRegistrationToken token;
-  auto* windows = NewWindowHandler::make([](ICoreWebView2*, auto* a) {
+  const auto windows = NewWindowHandler::make([](ICoreWebView2*, auto* a) {
     a->put_Handled(TRUE);
     return S_OK;
   });
-  webview->add_NewWindowRequested(windows, &token);
-  windows->Release();
-  auto* permissions = PermissionHandler::make([](ICoreWebView2*, auto* a) {
+  webview->add_NewWindowRequested(windows.get(), &token);
+  const auto permissions = PermissionHandler::make([](ICoreWebView2*, auto* a) {
     a->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
     return S_OK;
   });
-  webview->add_PermissionRequested(permissions, &token);
-  permissions->Release();
-  ComPtr<ICoreWebView2_4> webview4;
+  webview->add_PermissionRequested(permissions.get(), &token);
+  ComRef<ICoreWebView2_4> webview4;
   ASSERT_EQ(webview->QueryInterface(IID_ICoreWebView2_4, reinterpret_cast<void**>(webview4.put())),
             S_OK);
-  auto* downloads = DownloadHandler::make([](ICoreWebView2*, auto* a) {
+  const auto downloads = DownloadHandler::make([](ICoreWebView2*, auto* a) {
     a->put_Cancel(TRUE);
     return S_OK;
   });
-  webview4->add_DownloadStarting(downloads, &token);
-  downloads->Release();
+  webview4->add_DownloadStarting(downloads.get(), &token);
 
   driver.send({{"event", "newWindow"}, {"window", 1}, {"uri", "https://x.test/"}});
   EXPECT_EQ(
@@ -551,15 +534,15 @@ TEST_F(StandIn, SendsWhatTheProgramDecidesForWindowsPermissionsAndDownloads) {
 TEST_F(StandIn, ReportsProcessFailures) {
   ASSERT_NO_FATAL_FAILURE(open_view());
   std::vector<COREWEBVIEW2_PROCESS_FAILED_KIND> kinds;
-  auto* handler = FailureHandler::make([&](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) {
-    COREWEBVIEW2_PROCESS_FAILED_KIND kind;
-    EXPECT_EQ(a->get_ProcessFailedKind(&kind), S_OK);
-    kinds.push_back(kind);
-    return S_OK;
-  });
+  const auto handler =
+      FailureHandler::make([&](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) {
+        COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+        EXPECT_EQ(a->get_ProcessFailedKind(&kind), S_OK);
+        kinds.push_back(kind);
+        return S_OK;
+      });
   EventRegistrationToken token;
-  webview->add_ProcessFailed(handler, &token);
-  handler->Release();
+  webview->add_ProcessFailed(handler.get(), &token);
   driver.send({{"event", "processFailed"}, {"kind", 1}});
   ASSERT_TRUE(pump_until([&] { return kinds.size() == 1; }));
   driver.send({{"event", "browserExited"}});
