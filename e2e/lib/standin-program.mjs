@@ -7,10 +7,13 @@ import { copyFileSync, existsSync, mkdtempSync, readdirSync, statSync } from 'no
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
+import { until } from './dashboard-fixture.mjs';
 import { root } from './harness.mjs';
 
 const windowsBuild = path.resolve(root, process.env.WINDOWS_BUILD_DIR || 'build-windows');
 export const programName = 'tovanel-agent.exe';
+/** The console's private origin, as the program shows its page. */
+export const CONSOLE_ORIGIN = 'http://tovanel.localhost';
 const program = path.join(windowsBuild, 'bin', programName);
 const recordingExplorer = path.join(windowsBuild, 'tests/explorer.exe');
 const closeWhileHeldTool = path.join(windowsBuild, 'tests/close_while_held.exe');
@@ -112,4 +115,16 @@ export async function closeWhileHeld(releaseFile) {
  */
 export async function windowAction(...args) {
   await wine(windowActionTool, ...args.map(String));
+}
+
+/** The console's page among the tabs of the browser `playwright` is attached to, once it is there. */
+export function consolePage(playwright, { timeoutMs }) {
+  return until(
+    () =>
+      playwright
+        .contexts()
+        .flatMap((c) => c.pages())
+        .find((p) => p.url().startsWith(`${CONSOLE_ORIGIN}/`)),
+    { what: 'the console page', timeoutMs },
+  );
 }

@@ -20,6 +20,7 @@ import { startDebuggableChromium } from '../lib/standin.mjs';
 import {
   closeProgramWindow,
   closeWhileHeld,
+  consolePage,
   programFolder,
   standinUnavailable,
   startProgram,
@@ -28,7 +29,6 @@ import {
 } from '../lib/standin-program.mjs';
 import { invoke, playwrightView } from '../lib/window-cases.mjs';
 
-const ORIGIN = 'http://tovanel.localhost';
 const START_MS = 60000;
 const FAILURE_LINE = /error while running application/;
 
@@ -92,14 +92,7 @@ async function startWatched(exe, record) {
     cdpUrl: browser.url,
     env: { TOVANEL_STANDIN_RECORD: record },
   });
-  const page = await until(
-    () =>
-      playwright
-        .contexts()
-        .flatMap((c) => c.pages())
-        .find((p) => p.url().startsWith(`${ORIGIN}/`)),
-    { what: 'the console page', timeoutMs: START_MS },
-  );
+  const page = await consolePage(playwright, { timeoutMs: START_MS });
   await page.waitForLoadState('load', { timeout: START_MS });
   return {
     program,

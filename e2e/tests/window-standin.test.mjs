@@ -20,7 +20,9 @@ import {
 import { startSimulator } from '../lib/harness.mjs';
 import { startDebuggableChromium } from '../lib/standin.mjs';
 import {
+  CONSOLE_ORIGIN as ORIGIN,
   closeProgramWindow,
+  consolePage,
   programFolder,
   standinUnavailable,
   startProgram,
@@ -31,7 +33,6 @@ import { playwrightView, startOriginServer, windowCases } from '../lib/window-ca
 import { ADMIN_ROUTE, DASHBOARD_ROUTE } from '../../ui/services/routes.js';
 import { LOG_FOLDER } from '../../ui/services/logFolder.js';
 
-const ORIGIN = 'http://tovanel.localhost';
 // Wine, Chromium and the first page together take a while on a busy machine.
 const START_MS = 60000;
 
@@ -50,16 +51,6 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
   let work;
   let explorerRecord;
 
-  /** The console's page among the browser's tabs, once it is there. */
-  const consolePage = () =>
-    until(
-      () =>
-        playwright
-          .contexts()
-          .flatMap((c) => c.pages())
-          .find((p) => p.url().startsWith(`${ORIGIN}/`)),
-      { what: 'the console page', timeoutMs: START_MS },
-    );
   const barText = () =>
     page.locator('[data-testid="location-name"]').textContent({ timeout: START_MS });
   const waitForBar = (name) =>
@@ -87,7 +78,7 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
     browser = await startDebuggableChromium({ profile: profileFolder() });
     playwright = await chromium.connectOverCDP(browser.url);
     program = startProgram(exe, { cdpUrl: browser.url, env: programEnv() });
-    page = await consolePage();
+    page = await consolePage(playwright, { timeoutMs: START_MS });
   });
 
   after(async () => {
