@@ -31,35 +31,6 @@ using http::testing::LoopbackServer;
 using json = tovanel::Json;
 using namespace std::chrono_literals;
 
-struct PageReply {
-  std::uint32_t handle = 0;
-  json value;
-};
-
-// The handle and value that a reply script hands to window["_{handle}"].
-std::optional<PageReply> read_reply(const std::string& script) {
-  const std::string head = "(function(){var f=window[\"_";
-  const std::string call = "\"];if(typeof f===\"function\"){f(";
-  const std::string tail = ");}else{";
-  if (!script.starts_with(head)) {
-    return std::nullopt;
-  }
-  const auto handle_end = script.find(call, head.size());
-  const auto value_end = script.rfind(tail);
-  if (handle_end == std::string::npos || value_end == std::string::npos ||
-      value_end < handle_end + call.size()) {
-    return std::nullopt;
-  }
-  const auto value_start = handle_end + call.size();
-  auto value = commands::read_script_value(script.substr(value_start, value_end - value_start));
-  if (!value) {
-    return std::nullopt;
-  }
-  return PageReply{
-      static_cast<std::uint32_t>(std::stoul(script.substr(head.size(), handle_end - head.size()))),
-      std::move(*value)};
-}
-
 std::string facility_message(std::uint32_t callback, json message) {
   return json{{"cmd", "__facility"},
               {"callback", callback},
@@ -140,7 +111,7 @@ public:
 
   void post(const std::string& message) {
     channel_.handle(message, [&page = page_](const std::string& script) {
-      auto reply = read_reply(script);
+      auto reply = commands::read_reply_script(script);
       if (!reply) {
         ADD_FAILURE() << "not a reply script: " << script;
         return;

@@ -15,6 +15,7 @@
 
 #include "fuzz/headless_host.hpp"
 #include "host/commands/command_channel.hpp"
+#include "host/commands/tests/read_script_value.hpp"
 #include "host/config/host_config.hpp"
 #include "host/facilities/console_modules.hpp"
 #include "host/http/bench/plain_curl.hpp"
@@ -90,20 +91,19 @@ void BM_ChannelNoop(benchmark::State& state) {
 BENCHMARK(BM_ChannelNoop)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ChannelHttpRequest(benchmark::State& state) {
-  // The page's first request creates its client; the handle is the only
-  // number in the reply script's argument.
+  // The page's first request creates its client: the reply's value is its handle.
   std::string reply;
   console->channel.handle(facility_message(0, "Http", R"({"cmd":"createClient"})"),
                           [&](const std::string& script) { reply = script; });
   while (reply.empty()) {
     g_main_context_iteration(nullptr, TRUE);
   }
-  const auto open = reply.find("){f(");
-  if (open == std::string::npos) {
+  const auto created = commands::read_reply_script(reply);
+  if (!created || created->handle != 1 || !created->value.is_number_unsigned()) {
     state.SkipWithError(("no client: " + reply).c_str());
     return;
   }
-  const std::string client = std::to_string(std::stoul(reply.substr(open + 4)));
+  const std::string client = std::to_string(created->value.get<std::uint64_t>());
   const std::string request = R"({"cmd":"httpRequest","client":)" + client +
                               R"(,"options":{"method":"GET","url":")" +
                               server->url("/api/dashboard") + R"(","responseType":2}})";

@@ -1,7 +1,9 @@
 #pragma once
 // Reads back the value a host script hands to the page: the JSON text inside
-// JSON.parse('...'), the script string's escapes undone. Nothing for any
-// other expression.
+// JSON.parse('...'), the script string's escapes undone; and a whole reply
+// script's callback handle and value. Nothing for any other text.
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,39 @@ inline std::optional<Json> read_script_value(std::string_view expression) {
     return std::nullopt;
   }
   return value;
+}
+
+struct PageReply {
+  std::uint32_t handle = 0;
+  Json value;
+};
+
+// The handle and value that a reply script hands to window["_{handle}"].
+inline std::optional<PageReply> read_reply_script(std::string_view script) {
+  constexpr std::string_view head = "(function(){var f=window[\"_";
+  constexpr std::string_view call = "\"];if(typeof f===\"function\"){f(";
+  constexpr std::string_view tail = ");}else{";
+  if (!script.starts_with(head)) {
+    return std::nullopt;
+  }
+  const auto handle_end = script.find(call, head.size());
+  const auto value_end = script.rfind(tail);
+  if (handle_end == std::string_view::npos || value_end == std::string_view::npos ||
+      value_end < handle_end + call.size()) {
+    return std::nullopt;
+  }
+  const std::string_view digits = script.substr(head.size(), handle_end - head.size());
+  std::uint32_t handle = 0;
+  if (digits.empty() || std::from_chars(digits.data(), digits.data() + digits.size(), handle).ptr !=
+                            digits.data() + digits.size()) {
+    return std::nullopt;
+  }
+  const auto value_start = handle_end + call.size();
+  auto value = read_script_value(script.substr(value_start, value_end - value_start));
+  if (!value) {
+    return std::nullopt;
+  }
+  return PageReply{handle, std::move(*value)};
 }
 
 } // namespace tovanel::commands
