@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "host/commands/open_directory.hpp"
@@ -17,33 +18,54 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-TEST(ProgramSearch, OwnFolderThenSystemFoldersThenPath) {
-  EXPECT_EQ(program_search_folders(L"C:\\App", L"C:\\Windows\\system32", L"C:\\Windows",
-                                   L"C:\\Tools;;\"C:\\Odd;Dir\";D:\\Bin"),
-            (std::vector<std::wstring>{L"C:\\App", L"C:\\Windows\\system32", L"C:\\Windows",
-                                       L"C:\\Tools", L"C:\\Odd;Dir", L"D:\\Bin"}));
-  EXPECT_EQ(program_search_folders(L"C:\\App", L"", L"", L""),
-            (std::vector<std::wstring>{L"C:\\App"}));
-}
-
 fs::path own_folder() {
   wchar_t path[MAX_PATH];
   const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
   return fs::path(std::wstring(path, n)).parent_path();
 }
 
-// The tests' folder holds a recording explorer.exe, found before the system's.
+TEST(WindowsFolder, IsTheSystemsOwnWithItsExplorer) {
+  const std::wstring folder = windows_folder();
+  ASSERT_FALSE(folder.empty());
+  wchar_t system_says[MAX_PATH];
+  const UINT n = ::GetWindowsDirectoryW(system_says, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  EXPECT_TRUE(fs::equivalent(folder, std::wstring(system_says, n)));
+  EXPECT_TRUE(fs::is_regular_file(fs::path(folder) / "explorer.exe"));
+}
+
+// Copies of the recording explorer: the one the launcher is to start, in a
+// stand-in Windows folder, and planted ones it must never start: beside the
+// program (the build puts one beside the tests) and in a folder at the head
+// of PATH.
 class OpenDirectoryOnWindows : public ::testing::Test {
 protected:
   void SetUp() override {
-    record = fs::temp_directory_path() /
-             ("tovanel-explorer-" + std::to_string(::GetCurrentProcessId()) + ".args");
-    fs::remove(record);
+    base =
+        fs::temp_directory_path() / ("tovanel-explorer-" + std::to_string(::GetCurrentProcessId()));
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+    for (const fs::path& folder : {windows, on_path}) {
+      fs::create_directories(base / folder);
+      fs::copy_file(own_folder() / "explorer.exe", base / folder / "explorer.exe");
+    }
+    ASSERT_TRUE(fs::is_regular_file(own_folder() / "explorer.exe"));
+    record = base / "explorer.args";
     ::SetEnvironmentVariableW(L"TOVANEL_EXPLORER_RECORD", record.c_str());
+    wchar_t path[32767];
+    const DWORD n = ::GetEnvironmentVariableW(L"PATH", path, 32767);
+    saved_path.assign(path, n);
+    ::SetEnvironmentVariableW(L"PATH", ((base / on_path).wstring() + L";" + saved_path).c_str());
   }
-  void TearDown() override { fs::remove(record); }
+  void TearDown() override {
+    ::SetEnvironmentVariableW(L"PATH", saved_path.c_str());
+    std::error_code ignored; // a copy still ending keeps its file a moment
+    fs::remove_all(base, ignored);
+  }
 
-  // The arguments the recording explorer was started with.
+  commands::FolderShell shell() const { return explorer_folder_shell((base / windows).wstring()); }
+
+  // The program file that ran, then the arguments it was started with.
   std::vector<std::string> recorded() {
     for (auto waited = 0ms; waited < 20s && !fs::exists(record); waited += 50ms) {
       std::this_thread::sleep_for(50ms);
@@ -59,7 +81,11 @@ protected:
     return args;
   }
 
+  const fs::path windows = "windows";
+  const fs::path on_path = "on-path";
+  fs::path base;
   fs::path record;
+  std::wstring saved_path;
 };
 
 TEST_F(OpenDirectoryOnWindows, AFolderPathArrivesUnchangedAndTheReplyIsNull) {
@@ -73,18 +99,18 @@ TEST_F(OpenDirectoryOnWindows, AFolderPathArrivesUnchangedAndTheReplyIsNull) {
       R"(C:\ends in two \\)",
       "C:\\Users\\Zo\u00eb\\\u65e5\u5fd7",
   };
-  const auto shell = explorer_folder_shell();
   for (const std::string& path : cases) {
-    const auto reply = commands::open_directory(path, shell);
+    const auto reply = commands::open_directory(path, shell());
     ASSERT_TRUE(reply.ok) << path << ": " << reply.value.dump();
     EXPECT_TRUE(reply.value.is_null());
     const auto args = recorded();
-    ASSERT_EQ(args.size(), 2u) << path;
-    // The recording explorer of the tests' own folder, not the system's.
+    ASSERT_EQ(args.size(), 3u) << path;
+    // The Windows folder's explorer ran, not one planted beside the program or on PATH.
     const fs::path program(to_wide(args[0]).value());
     EXPECT_EQ(program.filename(), "explorer.exe");
-    EXPECT_TRUE(fs::equivalent(program.parent_path(), own_folder())) << args[0];
-    EXPECT_EQ(args[1], path);
+    EXPECT_TRUE(fs::equivalent(program.parent_path(), base / windows)) << args[0];
+    EXPECT_TRUE(fs::equivalent(to_wide(args[1]).value(), program)) << args[1];
+    EXPECT_EQ(args[2], path);
   }
 }
 
@@ -116,9 +142,8 @@ TEST_F(OpenDirectoryOnWindows, AnythingButAFolderPathIsRefusedAndNothingStarts) 
       {program + ".", failed + "not a folder"},
       {program + "\\", failed + "not a folder"},
   };
-  const auto shell = explorer_folder_shell();
   for (const auto& [path, text] : cases) {
-    const auto reply = commands::open_directory(path, shell);
+    const auto reply = commands::open_directory(path, shell());
     EXPECT_FALSE(reply.ok) << path;
     EXPECT_EQ(reply.value, text) << path;
   }
@@ -126,7 +151,7 @@ TEST_F(OpenDirectoryOnWindows, AnythingButAFolderPathIsRefusedAndNothingStarts) 
 }
 
 TEST_F(OpenDirectoryOnWindows, NoHandleIsLeftOpen) {
-  const auto shell = explorer_folder_shell();
+  const auto shell = this->shell();
   commands::open_directory("C:\\warm up", shell); // first-use allocations
   recorded();
   DWORD before = 0, after = 0;
@@ -137,14 +162,26 @@ TEST_F(OpenDirectoryOnWindows, NoHandleIsLeftOpen) {
   EXPECT_EQ(after, before);
 }
 
-TEST(OpenDirectoryFailures, AreRepliedWithTheSystemsText) {
-  const auto nul = launch_detached({"explorer", std::string("C:\\a\0b", 6)});
+// Without the Windows folder's explorer the call fails, though planted
+// copies stand beside the program and on PATH.
+TEST_F(OpenDirectoryOnWindows, FailuresAreRepliedWithTheSystemsText) {
+  const std::string failed = "Failed to open directory: ";
+  const auto no_folder = commands::open_directory("C:\\", explorer_folder_shell(L""));
+  EXPECT_FALSE(no_folder.ok);
+  EXPECT_EQ(no_folder.value, failed + system_error_text(ERROR_FILE_NOT_FOUND));
+
+  // Windows says the folder is missing, Wine the file.
+  const auto missing =
+      commands::open_directory("C:\\", explorer_folder_shell((base / "no-such-folder").wstring()));
+  EXPECT_FALSE(missing.ok);
+  EXPECT_THAT(missing.value.get<std::string>(),
+              ::testing::AnyOf(failed + system_error_text(ERROR_PATH_NOT_FOUND),
+                               failed + system_error_text(ERROR_FILE_NOT_FOUND)));
+
+  const auto nul =
+      launch_detached((base / windows / "explorer.exe").wstring(), std::string("C:\\a\0b", 6));
   ASSERT_FALSE(nul);
   EXPECT_EQ(nul.error(), system_error_text(ERROR_INVALID_PARAMETER));
-
-  const auto missing = launch_detached({"no-such-program-tovanel", "C:\\"});
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), system_error_text(ERROR_FILE_NOT_FOUND));
 }
 
 } // namespace

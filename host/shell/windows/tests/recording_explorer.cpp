@@ -1,6 +1,8 @@
-// A stand-in for explorer.exe in the tests' folder: it records the arguments
-// that Windows' own parsing gives it, NUL-separated in UTF-8, into the file
-// named by TOVANEL_EXPLORER_RECORD (written aside, then renamed into place).
+// A stand-in for explorer.exe, copied where a test needs one: it records the
+// program file that runs (so a test sees which copy was started) and then the
+// arguments that Windows' own parsing gives it, NUL-separated in UTF-8, into
+// the file named by TOVANEL_EXPLORER_RECORD (written aside, then renamed into
+// place).
 #include <windows.h>
 
 #include <shellapi.h>
@@ -18,7 +20,10 @@ int main() {
   }
   int argc = 0;
   const tovanel::LocalMemory<wchar_t*> argv(::CommandLineToArgvW(::GetCommandLineW(), &argc));
-  std::string out;
+  wchar_t image[MAX_PATH];
+  const DWORD image_size = ::GetModuleFileNameW(nullptr, image, MAX_PATH);
+  std::string out = to_utf8(std::wstring(image, image_size));
+  out += '\0';
   for (int i = 0; argv && i < argc; ++i) {
     out += to_utf8(argv.get()[i]);
     out += '\0';
