@@ -54,7 +54,12 @@ if(TOVANEL_BUILD_TESTS)
   add_executable(bootstrapper_stand_in ${packaging}/tests/bootstrapper_stand_in.cpp)
   target_link_libraries(bootstrapper_stand_in PRIVATE tovanel_warnings)
   set_target_properties(bootstrapper_stand_in PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_dependencies(windows_installers console_window_stand_in file_version bootstrapper_stand_in)
+  # Reads back what the install folder's security descriptor grants.
+  add_executable(security_descriptor ${packaging}/tests/security_descriptor.cpp)
+  target_link_libraries(security_descriptor PRIVATE tovanel_common tovanel_warnings)
+  set_target_properties(security_descriptor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_dependencies(windows_installers console_window_stand_in file_version bootstrapper_stand_in
+    security_descriptor)
 
   # Each installer test makes and uses a Wine prefix of its own, so they run
   # beside the other Windows tests; their prefixes are made in turn.

@@ -47,10 +47,19 @@ cp "$icon" "$stage/icon.ico"
 # check is secure, so that it reaches the elevated part of a per-machine
 # install; and a rebuild of the installed version replaces it (the upgrade's
 # highest version is inclusive, 1 + 512) rather than installing beside it.
+# The install folder gets its own permissions wherever INSTALLDIR points
+# (a folder under C:\ would otherwise inherit "Authenticated Users may create
+# subfolders", and anyone could put a DLL beside the program): owned by
+# Administrators, full control for SYSTEM and Administrators, read and execute
+# for Users, nothing inherited from above (P), inherited by what it holds
+# (OICI). Windows Installer 5 applies it when it creates the folder.
 upgrade_code=$(msiinfo export "$stage/package.msi" Property | sed -n 's/^UpgradeCode\t//p' | tr -d '\r')
+install_folder_sddl='O:BAG:SYD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FRFX;;;BU)'
 msibuild "$stage/package.msi" \
   -q "UPDATE Property SET Value='SKIPWEBVIEW2CHECK;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE Property='SecureCustomProperties'" \
   -q "DELETE FROM Upgrade WHERE ActionProperty='WIX_UPGRADE_DETECTED'" \
-  -q "INSERT INTO Upgrade (UpgradeCode, VersionMax, Attributes, ActionProperty) VALUES ('$upgrade_code', '$version', 513, 'WIX_UPGRADE_DETECTED')"
+  -q "INSERT INTO Upgrade (UpgradeCode, VersionMax, Attributes, ActionProperty) VALUES ('$upgrade_code', '$version', 513, 'WIX_UPGRADE_DETECTED')" \
+  -q 'CREATE TABLE `MsiLockPermissionsEx` (`MsiLockPermissionsEx` CHAR(72) NOT NULL, `LockObject` CHAR(72) NOT NULL, `Table` CHAR(32) NOT NULL, `SDDLText` CHAR(0) NOT NULL, `Condition` CHAR(255) PRIMARY KEY `MsiLockPermissionsEx`)' \
+  -q "INSERT INTO \`MsiLockPermissionsEx\` (\`MsiLockPermissionsEx\`, \`LockObject\`, \`Table\`, \`SDDLText\`) VALUES ('InstallFolderAccess', 'INSTALLDIR', 'CreateFolder', '$install_folder_sddl')"
 "$sign" "$stage/package.msi"
 mv "$stage/package.msi" "$msi"

@@ -4,7 +4,8 @@
 # per-user key lets a lower-numbered build install; the build under test
 # upgrades it in place (its version read back from the installed file); an
 # older package over it is refused; a silent removal leaves no program files.
-# The user's data folder is kept throughout.
+# The user's data folder is kept throughout. The install folder's permissions
+# are read from the package's tables.
 # Usage: test_msi.sh BUILD_DIR VERSION TOOLS_DIR
 build=$1
 version=$2
@@ -43,6 +44,29 @@ refused() { [ "$1" -eq 67 ] || [ "$1" -eq 1603 ]; }
 # launch conditions are read instead.
 conditions=$(msiinfo export "$msi" LaunchCondition)
 condition_says() { grep -qF "$1" <<<"$conditions"; }
+
+# The install folder's permissions, wherever INSTALLDIR points, as the
+# package's tables state them (Wine's msiexec does not apply them): one
+# MsiLockPermissionsEx row for the folder the Program component creates, set
+# before the files go in, and no LockPermissions table beside it (Windows
+# Installer refuses both, 1941).
+table() { { msiinfo export "$msi" "$1" 2>/dev/null || true; } | tr -d '\r' | tail -n +4; }
+locks=$(table MsiLockPermissionsEx)
+sequence=$(table InstallExecuteSequence)
+step() { sed -n "s/^$1\t[^\t]*\t//p" <<<"$sequence"; }
+check "one permission row, for the install folder as created" \
+  test "$(cut -f2,3 <<<"$locks")" = $'INSTALLDIR\tCreateFolder'
+check "the Program component creates the install folder" grep -qx $'INSTALLDIR\tProgram' <<<"$(table CreateFolder)"
+check "no LockPermissions table" bash -c "! msiinfo tables '$msi' | grep -qx LockPermissions"
+check "the folder is secured before the files are installed" test "$(step CreateFolders)" -lt "$(step InstallFiles)"
+# Owned by Administrators; nothing inherited from the folder above; full
+# control for SYSTEM and Administrators, read and execute for Users, passed on
+# to what the folder holds.
+granted=$(wine "$tools/security_descriptor.exe" "$(cut -f4 <<<"$locks")" | tr -d '\r' || true)
+check "the install folder's descriptor grants what it should (read: $(tr "\n" ";" <<<"$granted"))" test "$granted" = \
+  "$(printf '%s\n' 'owner S-1-5-32-544' 'dacl protected' \
+    'allow S-1-5-18 0x001f01ff objects folders' 'allow S-1-5-32-544 0x001f01ff objects folders' \
+    'allow S-1-5-32-545 0x001200a9 objects folders')"
 
 # The runtime check: absent, or registered as 0.0.0.0 (a removed runtime), refuses.
 for runtime in absent 0.0.0.0; do
