@@ -58,6 +58,12 @@ describe('parseBody', () => {
     ['JSON on an error answer', '{"code":5}', false, { code: 5 }],
     ['text on an error answer', '<h1>Bad Gateway</h1>', false, '<h1>Bad Gateway</h1>'],
     ['an empty error body', '', false, ''],
+    [
+      'an integer beyond 2^53, every digit kept',
+      '{"storeId":12345678901234567891}',
+      true,
+      { storeId: 12345678901234567891n },
+    ],
   ])('%s', (_, text, success, body) => {
     expect(parseBody(text, success)).toEqual(body);
   });

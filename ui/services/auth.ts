@@ -3,6 +3,7 @@
 import { goto } from '$app/navigation';
 import { EXPIRED_REGISTRATION_CODE } from './agent';
 import { baseUrlService } from './baseUrlService';
+import { parseJson } from './exactJson';
 import { httpRequest } from './http';
 import { messageText, notificationService } from './notificationService';
 import { REGISTER_ROUTE } from './routes';
@@ -53,7 +54,7 @@ export function parseBody(data: unknown, success: boolean): unknown {
   if (data !== null && data !== undefined && typeof data !== 'string') return data;
   const text = data ?? '';
   try {
-    return JSON.parse(text);
+    return parseJson(text);
   } catch (e) {
     if (!success) return text;
     if (text === '') return {};
