@@ -227,6 +227,40 @@ describe('the service stopped', () => {
   });
 });
 
+describe('the start column', () => {
+  // The free space above the first item and below the last, inside the padding.
+  const freeSpace = (page) =>
+    page.locator('.start').evaluate((column) => {
+      const box = column.getBoundingClientRect();
+      const style = getComputedStyle(column);
+      const items = [...column.children].map((c) => c.getBoundingClientRect());
+      return {
+        height: box.height,
+        above: items[0].top - box.top - parseFloat(style.paddingTop),
+        below: box.bottom - parseFloat(style.paddingBottom) - items.at(-1).bottom,
+      };
+    });
+
+  test('is centred vertically in the window, starting and after a failure', async () => {
+    await con.sim.control('next', { path: 'actions/login', delayMs: 5000, body: {} });
+    const starting = await open(START_ROUTE);
+    await starting.setViewportSize({ width: 800, height: 600 });
+    await starting.getByText('Starting...').waitFor();
+    const failed = await open(START_ROUTE, { baseUrl: await stoppedServiceUrl() });
+    await failed.setViewportSize({ width: 800, height: 600 });
+    await waitForFailedState(failed);
+    for (const [state, page] of [
+      ['starting', starting],
+      ['failed', failed],
+    ]) {
+      const { height, above, below } = await freeSpace(page);
+      assert.equal(height, 600, state);
+      assert.ok(above > 1, `${state}: ${above} px above`);
+      assert.ok(Math.abs(above - below) <= 1, `${state}: ${above} px above, ${below} px below`);
+    }
+  });
+});
+
 describe('the toast transition', () => {
   test('a longer notification while the toast hides grows it to its own height throughout', async () => {
     await con.sim.control('next', {
