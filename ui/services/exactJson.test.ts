@@ -54,6 +54,11 @@ describe('jsonText', () => {
     ],
     ['a list', [-1n, 2], '[-1,2]'],
     ['digits in a text', { text: '12345678901234567890' }, '{"text":"12345678901234567890"}'],
+    [
+      'texts that look like marked digits',
+      { a: 'n1n', b: '"nn2nn"', big: 1n },
+      '{"a":"n1n","b":"\\"nn2nn\\"","big":1}',
+    ],
   ])('writes BigInt digits unquoted in %s', (_, value, text) => {
     expect(jsonText(value)).toBe(text);
   });

@@ -24,10 +24,26 @@ export function parseJson(text: string): unknown {
   }
 }
 
-/** The compact JSON text of a value that may hold BigInt integers, written as their digits. */
+/**
+ * The compact JSON text of a value, as JSON.stringify writes it, with BigInt
+ * integers written as their digits (JSON.stringify refuses them).
+ */
 export function jsonText(value: unknown): string {
-  const marked = JSON.stringify(value, (_, v) => (typeof v === 'bigint' ? `\u0000${v}\u0000` : v));
-  return marked.replace(/"\\u0000(-?\d+)\\u0000"/g, '$1');
+  let bigints = false;
+  const plain = JSON.stringify(value, (_, v) => {
+    if (typeof v !== 'bigint') return v;
+    bigints = true;
+    return 0;
+  });
+  if (!bigints) return plain;
+  // Each BigInt goes as a text between two marks that stand nowhere in the
+  // value's own text, and is then written out without the quotes.
+  let mark = 'n';
+  while (plain.includes(mark)) mark += 'n';
+  const marked = JSON.stringify(value, (_, v) =>
+    typeof v === 'bigint' ? `${mark}${v}${mark}` : v,
+  );
+  return marked.replaceAll(new RegExp(`"${mark}(-?\\d+)${mark}"`, 'g'), '$1');
 }
 
 // Reads text that JSON.parse has accepted, so it checks nothing itself.
