@@ -183,6 +183,9 @@ void BrowserBridge::Impl::serve_events(SoupServerMessage* msg, GHashTable* query
   soup_message_headers_set_content_type(headers, "text/event-stream", nullptr);
   soup_message_headers_replace(headers, "Cache-Control", "no-store");
   soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+  // A stream lives as long as its tab: kept, every script sent on it would
+  // stay in memory until the tab closes.
+  soup_message_body_set_accumulate(soup_server_message_get_response_body(msg), FALSE);
   append_to_stream(msg, ": connected\n\n");
   streams.insert(msg);
 
