@@ -111,8 +111,8 @@ std::string without_token(std::string_view query) {
 
 std::optional<Refusal> refuse_request(const RequestHead& head, std::uint16_t port,
                                       std::string_view token, const BridgePaths& paths) {
-  // A page of another site that reaches us under a rebound host name must not
-  // even read a page (it holds the token).
+  // A page of another site that reaches us under a rebound host name gets
+  // nothing here, not even the page's files.
   if (!head.host || !is_own_host(*head.host, port)) {
     return Refusal{403, "Forbidden: unknown Host"};
   }
