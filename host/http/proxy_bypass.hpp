@@ -1,25 +1,19 @@
 #pragma once
-// Which hosts a request reaches without a proxy. The proxy variables of the
-// environment apply to every host but the loopback ones: a proxy reads
-// "localhost" as itself, and the Agent's traffic on this machine has no
-// business leaving it. Browsers keep loopback off their proxies the same way.
-#include <optional>
-#include <string>
+// Which requests go without a proxy whatever the environment asks for: those
+// to a loopback host. A proxy reads "localhost" as itself, and the Agent's
+// traffic on this machine has no business leaving it; browsers keep loopback
+// off their proxies the same way. The proxy variables (and "no_proxy") still
+// apply to every other host, as libcurl reads them.
 #include <string_view>
 
 namespace tovanel::http {
 
-/// The loopback hosts, as libcurl's no-proxy list names them.
-inline constexpr std::string_view kLoopbackHosts = "localhost,127.0.0.0/8,::1";
+/// True for "localhost" and its subdomains (any case, with or without the
+/// final dot), IPv4 addresses in 127.0.0.0/8, and the IPv6 addresses ::1
+/// and ::ffff:127.0.0.0/104 (in brackets, as a URL writes them).
+bool is_loopback_host(std::string_view host);
 
-/// The no-proxy list to give libcurl (which then no longer reads "no_proxy"
-/// itself): the loopback hosts followed by `user_list`, the environment's
-/// own list, when there is one. A user list of "*" (no proxy for any host)
-/// stays "*": libcurl honours it only as the whole list.
-std::string no_proxy_list(std::optional<std::string_view> user_list);
-
-/// The environment's no-proxy list as libcurl would read it: "no_proxy",
-/// else "NO_PROXY".
-std::optional<std::string> environment_no_proxy();
+/// True when the host of `url`, as libcurl reads it, is a loopback host.
+bool is_loopback_url(const char* url);
 
 } // namespace tovanel::http

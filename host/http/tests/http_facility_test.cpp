@@ -810,6 +810,7 @@ TEST_F(HttpFacilityTest, ProxyFromTheEnvironmentServesAllButLoopbackHosts) {
       {"http_proxy", {}, "http://127.0.0.1:" + port + "/api/x", false},
       {"http_proxy", {}, "http://127.1.2.3:" + closed + "/api/x", false},
       {"http_proxy", {}, "http://[::1]:" + closed + "/", false},
+      {"http_proxy", {}, "http://[::ffff:127.0.0.1]:" + closed + "/", false},
       {"all_proxy", {}, "http://localhost:" + port + "/", false},
       {"all_proxy", {}, "http://127.0.0.1:" + port + "/api/x", false},
       // A list of the user's own replaces no loopback host.
