@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "host/common/windows/handle_owners.hpp"
+#include "host/facilities/file_calls.hpp"
 #include "host/facilities/scoped_path.hpp"
 
 namespace tovanel::facilities {
@@ -151,7 +152,7 @@ TEST_F(WindowsDataFolder, AJunctionIntoTheFolderIsFollowed) {
   }
   const auto resolved = resolve_in_scope(base / "data_link", "inside.txt", ScopeUse::Entry);
   ASSERT_TRUE(resolved) << resolved.error();
-  EXPECT_TRUE(fs::equivalent(resolved.value(), root / "inside.txt"));
+  EXPECT_TRUE(fs::equivalent(resolved.value().path, root / "inside.txt"));
   ::RemoveDirectoryW((base / "data_link").c_str());
 }
 
@@ -168,6 +169,36 @@ TEST(WindowsLinkedDataFolder, LinkOutOfTheFolderIsRefused) {
     EXPECT_FALSE(resolve_in_scope(root, requested, ScopeUse::EntryOrRoot)) << requested;
   }
   EXPECT_TRUE(resolve_in_scope(root, "new.txt", ScopeUse::Entry));
+}
+
+// The entries the scope admitted while link_out was a folder of its own,
+// reached after it became a link out: the calls open nothing behind it.
+TEST(WindowsLinkedDataFolder, CallsRefuseAFolderThatBecameALinkAfterTheCheck) {
+  const char* folder = std::getenv("TOVANEL_LINKED_DATA_FOLDER");
+  if (folder == nullptr) {
+    GTEST_SKIP() << "no linked data folder was prepared";
+  }
+  const fs::path root = fs::path(folder).make_preferred();
+  const fs::path outside = root.parent_path() / "outside";
+  const ScopedEntry file{root, root / "link_out" / "secret.txt"};
+  const ScopedEntry created{root, root / "link_out" / "planted.txt"};
+  const ScopedEntry listed{root, root / "link_out"};
+  const std::string stopped = " (os error 681)"; // ERROR_STOPPED_ON_SYMLINK
+  const auto read = read_file_bytes(file, 1024);
+  ASSERT_FALSE(read) << read.value().bytes;
+  EXPECT_TRUE(read.error().ends_with(stopped)) << read.error();
+  for (const ScopedEntry* entry : {&file, &created}) {
+    const auto written = write_file_bytes(*entry, "planted");
+    ASSERT_FALSE(written) << entry->path;
+    EXPECT_TRUE(written.error().ends_with(stopped)) << written.error();
+  }
+  EXPECT_FALSE(entry_exists(file));
+  const auto listing = list_folder(listed);
+  ASSERT_FALSE(listing);
+  EXPECT_TRUE(listing.error().ends_with(stopped)) << listing.error();
+  std::ifstream secret(outside / "secret.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(secret), {}), "secret\n");
+  EXPECT_FALSE(fs::exists(outside / "planted.txt"));
 }
 
 } // namespace
