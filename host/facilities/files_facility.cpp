@@ -147,6 +147,10 @@ Outcome read_text_file(const ScopedEntry& file, const json&) {
   if (commands::script_value_size(text) > kMaxReplyScript) {
     return Outcome{too_large};
   }
+  // The usual file is valid text already, and is handed on without a copy.
+  if (is_valid_utf8(text.get_ref<const std::string&>())) {
+    return Outcome{std::move(text)};
+  }
   return Outcome{json(replace_invalid_utf8(text.get_ref<const std::string&>()))};
 }
 

@@ -117,7 +117,8 @@ Result<void> write_file_bytes(const ScopedEntry& entry, std::string_view bytes) 
 Result<std::vector<FolderEntry>> list_folder(const ScopedEntry& entry) {
   const fs::path& folder = entry.path;
   // Held while the folder is listed, without FILE_SHARE_DELETE, so that the
-  // folder checked cannot be renamed or replaced meanwhile.
+  // folder checked cannot be renamed or removed meanwhile; the listing goes by
+  // its path, as Win32 lists no folder by handle with the entries' link tags.
   auto held = open_admitted("failed to read folder", entry, FILE_LIST_DIRECTORY, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS);
   if (!held) {
