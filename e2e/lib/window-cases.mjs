@@ -67,6 +67,16 @@ export async function startOriginServer() {
   };
 }
 
+/** Clicks a link to `href` with a download attribute, as a user would. */
+function clickDownload(href) {
+  const link = document.createElement('a');
+  link.href = href;
+  link.download = 'kept.html';
+  document.body.append(link);
+  link.click();
+  link.remove();
+}
+
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 /**
@@ -108,7 +118,10 @@ function postAndCollect(messages, { frame = false, settleMs = 500 } = {}) {
  * The shared cases, in the order a window runs them. `context` holds
  * { origin (the window's own), foreign (a startOriginServer()),
  * openWindows() (the number of the program's windows or pages, optional),
- * newWindowMayLoad (a refused new window may have sent its first request) }.
+ * newWindowMayLoad (a refused new window may have sent its first request),
+ * output() (the program's standard error so far), rightClick() (a right
+ * click in the middle of the page, as the pointer makes it), contextMenus()
+ * (how many default context menus the engine has shown so far) }.
  */
 export const windowCases = [
   {
@@ -181,6 +194,33 @@ export const windowCases = [
       if (!newWindowMayLoad) assert.deepEqual(foreign.seen, [], 'the new window loaded its page');
       foreign.seen.length = 0;
       if (openWindows) assert.equal(await openWindows(), before);
+      assert.ok((await view.url()).startsWith(`${origin}/`));
+    },
+  },
+  {
+    name: 'shows no context menu for a right click',
+    async run(view, { rightClick, contextMenus }) {
+      const before = await contextMenus();
+      // The page still sees the click: only the engine's own menu is off.
+      await view.run(() => {
+        window.__rightClicks = 0;
+        addEventListener('contextmenu', () => window.__rightClicks++);
+      });
+      await rightClick();
+      await pause(1000);
+      assert.equal(await view.run(() => window.__rightClicks), 1, 'the right click never came');
+      assert.equal(await contextMenus(), before, 'a context menu was shown');
+    },
+  },
+  {
+    name: 'refuses a download, with a line',
+    async run(view, { origin, output }) {
+      const since = output().length;
+      await view.run(clickDownload, `${origin}/index.html?download=${Date.now()}`);
+      const refused = () => /Download of \S+ refused/.test(output().slice(since));
+      const deadline = Date.now() + 10000;
+      while (!refused() && Date.now() < deadline) await pause(100);
+      assert.match(output().slice(since), /Download of \S+ refused: the window keeps no files/);
       assert.ok((await view.url()).startsWith(`${origin}/`));
     },
   },

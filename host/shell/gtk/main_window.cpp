@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "host/shell/browser_rules.hpp"
 #include "host/shell/gtk/glib_owner.hpp"
 #include "host/shell/gtk/webkit_version.hpp"
 #include "host/shell/gtk/window_state.hpp"
@@ -23,6 +24,33 @@ std::string page_shim() {
          "  if (!handlers || !handlers.tovanel) return;\n"
          "  var channel = handlers.tovanel;\n  " +
          webview_post_message_script("function (text) { channel.postMessage(text); }") + "\n})();";
+}
+
+void refuse_download(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const gchar* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+  webkit_download_cancel(download);
+  std::cerr << download_refusal(uri != nullptr ? uri : "") << std::endl;
+}
+
+// The browser rules every window keeps, as far as WebKitGTK has them: it has
+// no browser keys, status bar, autofill or password store, and no zoom of
+// its own by Ctrl+wheel.
+void apply_browser_rules(WebKitWebView* view, WebKitWebContext* context,
+                         const BrowserRules& rules) {
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_developer_extras(settings, rules.dev_tools ? TRUE : FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(
+      settings, rules.swipe_navigation ? TRUE : FALSE);
+  if (!rules.default_context_menus) {
+    g_signal_connect(view, "context-menu",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                    WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
+                     nullptr);
+  }
+  if (!rules.downloads) {
+    g_signal_connect(context, "download-started", G_CALLBACK(&refuse_download), nullptr);
+  }
 }
 
 } // namespace
@@ -174,6 +202,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
   self->view = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", self->context.get(), "user-content-manager",
       content.get(), "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
+  apply_browser_rules(self->view, self->context.get(), browser_rules(kDeveloperBuild));
   g_signal_connect(self->view, "load-changed", G_CALLBACK(&Impl::on_load_changed), self);
   g_signal_connect(self->view, "decide-policy", G_CALLBACK(&Impl::on_decide_policy), self);
   g_signal_connect(
