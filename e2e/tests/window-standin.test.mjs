@@ -134,7 +134,9 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
         // Playwright, a second client of the browser, may let a new page
         // start loading before the program has refused it.
         newWindowMayLoad: true,
+        dataFolder: dataFolder(),
         output: () => program.output().stderr,
+        frameMessagesReachHost: false,
         rightClick: () => page.mouse.click(400, 300, { button: 'right' }),
         contextMenus: () =>
           existsSync(firstRecord())

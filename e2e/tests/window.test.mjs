@@ -235,7 +235,9 @@ describe('the console window', () => {
         origin: 'tovanel://localhost',
         foreign,
         openWindows: async () => (await consoleWindows()).length,
+        dataFolder: path.join(dataHome, 'Silvanode.Desktop'),
         output: () => driver.stderr(),
+        frameMessagesReachHost: true,
         rightClick: async () => {
           const [id] = await consoleWindows();
           await run('xdotool', ['mousemove', '--window', id, '400', '300', 'click', '3']);
