@@ -14,7 +14,11 @@
 //             program's profile folder.
 //   --record  append every message the program sends, one JSON line each
 //             (bodies replaced by their length), so a test can read what the
-//             program asked for, e.g. its settings.
+//             program asked for, e.g. its settings; and a line
+//             {"shown":"contextMenu"} for each right click that the runtime
+//             would answer with its default menu (the menu is not enforced).
+//             A setting made once the first navigation has started applies
+//             only from the next navigation, as WebView2's do.
 //   --hold-hello  answer `hello` (its browser started) only once FILE exists,
 //             so a test can close the program's window while its environment
 //             is still coming; prints "Stand-in driver holds hello until
@@ -57,7 +61,11 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
   const pending = new Map(); // `${key} ${number}` -> resolve
   const counters = { request: 0, navigation: 0, window: 0, download: 0 };
   const filters = filterSet();
+  // The settings in force, and those made once a navigation had started,
+  // which WebView2 applies only from the next navigation.
   const settings = {};
+  let pendingSettings = {};
+  let navigated = false;
   let browser = null;
   let launching = null; // the browser while it starts
   let view = null;
@@ -78,6 +86,11 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
   const events = {
     emit: (event) => wire.write(event),
     ask(key, event) {
+      if (key === 'navigation' && !event.frame) {
+        navigated = true;
+        Object.assign(settings, pendingSettings);
+        pendingSettings = {};
+      }
       const number = ++counters[key];
       const value = key === 'request' ? String(number) : number;
       return new Promise((resolve) => {
@@ -128,12 +141,17 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
           downloadPath: downloads,
           // Dialogs show only in a browser someone can see.
           dialogs: () => settings.scriptDialogs !== false && Boolean(cdpUrl),
+          // Only noted: a headless browser shows no menu.
+          contextMenu: () => {
+            if (record && settings.contextMenus !== false)
+              appendFileSync(record, `${JSON.stringify({ shown: 'contextMenu' })}\n`);
+          },
         });
         if (bounds) await view.bounds(bounds);
         return answer(m.id);
       case 'settings':
         for (const [key, value] of Object.entries(m)) {
-          if (typeof value === 'boolean') settings[key] = value;
+          if (typeof value === 'boolean') (navigated ? pendingSettings : settings)[key] = value;
         }
         return undefined;
       case 'addFilter':

@@ -4,7 +4,7 @@
 // for the program's answer, postMessage calls become messages with the
 // sending document's URL, window.open and downloads wait for a decision,
 // and a crash of the page's process is reported.
-import { BINDING, PAGE_SHIM } from './page-shim.mjs';
+import { BINDING, MENU_BINDING, MENU_WATCH, MENU_WORLD, PAGE_SHIM } from './page-shim.mjs';
 import { resourceContext } from './filters.mjs';
 
 const PROCESS_FAILED_RENDER_EXITED = 1;
@@ -15,10 +15,12 @@ const POPUP_URL_WAIT_MS = 1000;
  * `events.emit(event)` sends an event needing no decision;
  * `events.ask(key, event)` sends one and resolves with the program's
  * decision (its `key` field is filled in). `filters` says which requests the
- * program sees; `dialogs()` whether script dialogs are left to the browser.
- * Gives the view's operations.
+ * program sees; `dialogs()` whether script dialogs are left to the browser;
+ * `contextMenu()` is called for every right click whose default the page
+ * left alone, where the browser would show its menu. Gives the view's
+ * operations.
  */
-export async function openPageView(cdp, { events, filters, dialogs, downloadPath }) {
+export async function openPageView(cdp, { events, filters, dialogs, contextMenu, downloadPath }) {
   const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank' });
   const { sessionId: top } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
   const sessions = new Set([top]);
@@ -43,6 +45,12 @@ export async function openPageView(cdp, { events, filters, dialogs, downloadPath
       send('Network.enable'),
       send('Runtime.addBinding', { name: BINDING }),
       send('Page.addScriptToEvaluateOnNewDocument', { source: PAGE_SHIM, runImmediately: true }),
+      send('Runtime.addBinding', { name: MENU_BINDING, executionContextName: MENU_WORLD }),
+      send('Page.addScriptToEvaluateOnNewDocument', {
+        source: MENU_WATCH,
+        worldName: MENU_WORLD,
+        runImmediately: true,
+      }),
       send('Fetch.enable', { patterns: [{ urlPattern: '*', requestStage: 'Request' }] }),
       // Every request the page makes is to be seen, so none comes from the cache.
       send('Network.setCacheDisabled', { cacheDisabled: true }),
@@ -69,6 +77,7 @@ export async function openPageView(cdp, { events, filters, dialogs, downloadPath
   });
 
   on('Runtime.bindingCalled', ({ name, payload, executionContextId }, session) => {
+    if (name === MENU_BINDING) return contextMenu();
     if (name !== BINDING) return;
     const frameId = contexts.get(`${session} ${executionContextId}`);
     const source = frames.get(frameId) ?? '';

@@ -3,7 +3,7 @@
 // at the browser the page is shown in.
 import assert from 'node:assert/strict';
 import http from 'node:http';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -306,6 +306,58 @@ describe('the stand-in driver with a browser of its own', () => {
     } finally {
       await driver.stop();
       rmSync(profile, { recursive: true, force: true });
+    }
+  });
+});
+
+describe('the stand-in driver keeps settings as WebView2 does', () => {
+  test('a setting made once a navigation started counts from the next one', async () => {
+    const work = mkdtempSync(path.join(tmpdir(), 'tovanel-standin-settings-'));
+    const record = path.join(work, 'record');
+    const chromium = await startDebuggableChromium();
+    const driver = await startStandinDriver(['--cdp', chromium.url, '--record', record]);
+    const observerBrowser = await playwright.connectOverCDP(chromium.url);
+    let client;
+    try {
+      client = await openView(driver.address, { pages: { '/index.html': '<title>Menu</title>' } });
+      const menusShown = () =>
+        readFileSync(record, 'utf8')
+          .split('\n')
+          .filter((line) => line === '{"shown":"contextMenu"}').length;
+      const load = async () => {
+        await client.call('navigate', { uri: `${ORIGIN}/index.html?${Date.now()}` });
+        await pageShows(client, 'document.readyState', '"complete"');
+      };
+      const rightClick = async () => {
+        const page = observerBrowser
+          .contexts()
+          .flatMap((c) => c.pages())
+          .find((p) => p.url().startsWith(`${ORIGIN}/`));
+        await page.mouse.click(20, 20, { button: 'right' });
+        await new Promise((r) => setTimeout(r, 500));
+        return menusShown();
+      };
+      // [setting before the step, load again first, menus shown after a right click]
+      const steps = [
+        [false, true, 0],
+        [true, false, 0], // made after the navigation started: not yet
+        [undefined, true, 1],
+        [undefined, false, 2],
+      ];
+      for (const [contextMenus, reload, shown] of steps) {
+        if (contextMenus !== undefined) client.send('settings', { contextMenus });
+        if (reload) await load();
+        assert.equal(await rightClick(), shown, JSON.stringify({ contextMenus, reload }));
+      }
+      // A right click whose default the page prevents shows nothing either.
+      await evaluate(client, `addEventListener('contextmenu', (e) => e.preventDefault()); 0`);
+      assert.equal(await rightClick(), 2);
+    } finally {
+      client?.close();
+      await observerBrowser.close();
+      await driver.stop();
+      await chromium.stop();
+      rmSync(work, { recursive: true, force: true });
     }
   });
 });

@@ -1,6 +1,7 @@
 // The Windows window's own safeguards, seen through the WebView2 stand-in:
 // every request of its private origin answered by the host (none left to
-// whatever listens on 127.0.0.1:80), the browser's facilities off, downloads
+// whatever listens on 127.0.0.1:80), the browser's facilities off before the
+// first navigation, downloads
 // cancelled, non-text messages dropped with a line, the web view told where
 // its window moved and hidden while it is minimised, a crash of the page's
 // process ending the run, a close during start-up ending it with 0, and the
@@ -167,21 +168,33 @@ describe('the Windows window under the WebView2 stand-in keeps its safeguards', 
     },
   );
 
-  test('DevTools, the context menu and the browser keys are off', () => {
-    // Each setting the program makes is one message; the last of each counts.
+  test('every browser behaviour a till user could reach is off before the page loads', () => {
+    // Each setting the program makes is one message, the last of each counts;
+    // one made after the first navigation started would apply only from the next.
+    const messages = recorded(record);
+    const navigate = messages.findIndex((m) => m.op === 'navigate');
+    assert.ok(navigate >= 0, 'the page was never loaded');
     const settings = Object.assign(
       {},
-      ...recorded(record)
+      ...messages
+        .slice(0, navigate)
         .filter((m) => m.op === 'settings')
         .map(({ op, id, ...given }) => given),
     );
+    const off = [
+      'devTools',
+      'contextMenus',
+      'acceleratorKeys',
+      'pinchZoom',
+      'zoomControl',
+      'swipeNavigation',
+      'statusBar',
+      'generalAutofill',
+      'passwordAutosave',
+    ];
     assert.deepEqual(
-      {
-        devTools: settings.devTools,
-        contextMenus: settings.contextMenus,
-        acceleratorKeys: settings.acceleratorKeys,
-      },
-      { devTools: false, contextMenus: false, acceleratorKeys: false },
+      Object.fromEntries(off.map((name) => [name, settings[name]])),
+      Object.fromEntries(off.map((name) => [name, false])),
     );
   });
 

@@ -62,6 +62,7 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
   const programEnv = () => ({ TOVANEL_EXPLORER_RECORD: windowsPath(explorerRecord) });
   const dataFolder = () => path.join(localAppData, 'Silvanode.Desktop');
   const profileFolder = () => path.join(dataFolder(), 'webview');
+  const firstRecord = () => path.join(work, 'first-record');
 
   before(async () => {
     work = mkdtempSync(path.join(tmpdir(), 'tovanel-standin-test-'));
@@ -77,7 +78,10 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
     // that the second run, in a Chromium of the stand-in's own, finds it.
     browser = await startDebuggableChromium({ profile: profileFolder() });
     playwright = await chromium.connectOverCDP(browser.url);
-    program = startProgram(exe, { cdpUrl: browser.url, env: programEnv() });
+    program = startProgram(exe, {
+      cdpUrl: browser.url,
+      env: { ...programEnv(), TOVANEL_STANDIN_RECORD: firstRecord() },
+    });
     page = await consolePage(playwright, { timeoutMs: START_MS });
   });
 
@@ -130,6 +134,16 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
         // Playwright, a second client of the browser, may let a new page
         // start loading before the program has refused it.
         newWindowMayLoad: true,
+        dataFolder: dataFolder(),
+        output: () => program.output().stderr,
+        frameMessagesReachHost: false,
+        rightClick: () => page.mouse.click(400, 300, { button: 'right' }),
+        contextMenus: () =>
+          existsSync(firstRecord())
+            ? readFileSync(firstRecord(), 'utf8')
+                .split('\n')
+                .filter((line) => line.includes('"shown":"contextMenu"')).length
+            : 0,
       }),
     );
   }

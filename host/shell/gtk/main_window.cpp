@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "host/shell/browser_rules.hpp"
 #include "host/shell/gtk/glib_owner.hpp"
 #include "host/shell/gtk/webkit_version.hpp"
 #include "host/shell/gtk/window_state.hpp"
@@ -14,15 +15,77 @@
 namespace tovanel::shell {
 namespace {
 
-constexpr const char* kMessageHandler = "tovanel";
+// The page's messages reach the host only through a script world of the
+// host's own, injected into the top-level document alone: page script, and
+// any frame inside the page, cannot reach that world's message handler. A
+// handler of the page's own world is kept only to refuse, with a line, what
+// a frame posts there (WebKit does not say which frame sent a message).
+constexpr const char* kChannelWorld = "tovanel";
+constexpr const char* kChannelHandler = "console";
+constexpr const char* kPageWorldHandler = "tovanel";
+constexpr const char* kChannelEvent = "tovanel-console-message";
 
-// Gives the page the same script-to-host call it has in every shell.
+// In the page's world: window.chrome.webview.postMessage hands the text to
+// the channel world as a DOM event on the document. The calls it needs are
+// taken before the page's scripts run, so that they cannot replace them.
 std::string page_shim() {
-  return "(function () {\n"
-         "  var handlers = window.webkit && window.webkit.messageHandlers;\n"
-         "  if (!handlers || !handlers.tovanel) return;\n"
-         "  var channel = handlers.tovanel;\n  " +
-         webview_post_message_script("function (text) { channel.postMessage(text); }") + "\n})();";
+  return std::string("(function () {\n"
+                     "  var doc = document, dispatch = EventTarget.prototype.dispatchEvent,"
+                     " Message = CustomEvent;\n  ") +
+         webview_post_message_script("function (text) { dispatch.call(doc, new Message('" +
+                                     std::string(kChannelEvent) + "', { detail: text })); }") +
+         "\n})();";
+}
+
+// In the channel world, top-level document only.
+std::string channel_script() {
+  return std::string("document.addEventListener('") + kChannelEvent +
+         "', function (event) {\n"
+         "  if (typeof event.detail === 'string')"
+         " window.webkit.messageHandlers." +
+         kChannelHandler + ".postMessage(event.detail);\n});";
+}
+
+void add_top_frame_script(WebKitUserContentManager* content, const std::string& source,
+                          const char* world) {
+  const auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+  const auto start = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+  const Owner<WebKitUserScript*, &webkit_user_script_unref> script(
+      world != nullptr
+          ? webkit_user_script_new_for_world(source.c_str(), frames, start, world, nullptr, nullptr)
+          : webkit_user_script_new(source.c_str(), frames, start, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content, script.get());
+}
+
+void refuse_page_world_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
+  std::cerr << frame_message_refusal() << std::endl;
+}
+
+void refuse_download(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const gchar* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+  webkit_download_cancel(download);
+  std::cerr << download_refusal(uri != nullptr ? uri : "") << std::endl;
+}
+
+// The browser rules every window keeps, as far as WebKitGTK has them: it has
+// no browser keys, status bar, autofill or password store, and no zoom of
+// its own by Ctrl+wheel.
+void apply_browser_rules(WebKitWebView* view, WebKitWebContext* context,
+                         const BrowserRules& rules) {
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_developer_extras(settings, rules.dev_tools ? TRUE : FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(
+      settings, rules.swipe_navigation ? TRUE : FALSE);
+  if (!rules.default_context_menus) {
+    g_signal_connect(view, "context-menu",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                    WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
+                     nullptr);
+  }
+  if (!rules.downloads) {
+    g_signal_connect(context, "download-started", G_CALLBACK(&refuse_download), nullptr);
+  }
 }
 
 } // namespace
@@ -163,17 +226,21 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
 
   const ObjectRef<WebKitUserContentManager> content(webkit_user_content_manager_new());
   g_signal_connect(content.get(),
-                   (std::string("script-message-received::") + kMessageHandler).c_str(),
+                   (std::string("script-message-received::") + kChannelHandler).c_str(),
                    G_CALLBACK(&Impl::on_message), self);
-  webkit_user_content_manager_register_script_message_handler(content.get(), kMessageHandler);
-  const Owner<WebKitUserScript*, &webkit_user_script_unref> shim(
-      webkit_user_script_new(page_shim().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-  webkit_user_content_manager_add_script(content.get(), shim.get());
+  webkit_user_content_manager_register_script_message_handler_in_world(
+      content.get(), kChannelHandler, kChannelWorld);
+  g_signal_connect(content.get(),
+                   (std::string("script-message-received::") + kPageWorldHandler).c_str(),
+                   G_CALLBACK(&refuse_page_world_message), nullptr);
+  webkit_user_content_manager_register_script_message_handler(content.get(), kPageWorldHandler);
+  add_top_frame_script(content.get(), channel_script(), kChannelWorld);
+  add_top_frame_script(content.get(), page_shim(), nullptr);
 
   self->view = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", self->context.get(), "user-content-manager",
       content.get(), "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
+  apply_browser_rules(self->view, self->context.get(), browser_rules(kDeveloperBuild));
   g_signal_connect(self->view, "load-changed", G_CALLBACK(&Impl::on_load_changed), self);
   g_signal_connect(self->view, "decide-policy", G_CALLBACK(&Impl::on_decide_policy), self);
   g_signal_connect(

@@ -9,11 +9,13 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "WebView2.h"
 #include "host/common/com_ref.hpp"
 #include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
+#include "host/shell/browser_rules.hpp"
 #include "host/shell/main_window.hpp"
 #include "host/shell/page_policy.hpp"
 #include "host/shell/windows/com_handler.hpp"
@@ -32,12 +34,6 @@ using namespace win32;
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TovanelAgentMain";
-
-#ifdef NDEBUG
-constexpr bool kDeveloperBuild = false;
-#else
-constexpr bool kDeveloperBuild = true; // keeps DevTools
-#endif
 
 using EnvironmentCreated =
     ComHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
@@ -180,24 +176,41 @@ struct MainWindow::Impl {
     return S_OK;
   }
 
+  // Every setting before the first Navigate: a change made after a
+  // navigation has started applies only from the next one.
   bool apply_settings() {
-    const BrowserSettings wanted = browser_settings(kDeveloperBuild);
+    const BrowserRules wanted = browser_rules(kDeveloperBuild);
     ComRef<ICoreWebView2Settings> settings;
     if (!check(webview->get_Settings(settings.put()), "cannot read the web view's settings")) {
       return false;
     }
-    ComRef<ICoreWebView2Settings3> settings3;
-    if (!check(settings->QueryInterface(IID_ICoreWebView2Settings3,
-                                        reinterpret_cast<void**>(settings3.put())),
+    // Settings6 holds every setting below, from 3 (the browser's keys) to 6 (swipes).
+    ComRef<ICoreWebView2Settings6> all;
+    if (!check(settings->QueryInterface(IID_ICoreWebView2Settings6,
+                                        reinterpret_cast<void**>(all.put())),
                "the WebView2 runtime is too old")) {
       return false;
     }
-    if (!check(settings->put_AreDevToolsEnabled(wanted.dev_tools), "cannot set DevTools") ||
-        !check(settings->put_AreDefaultContextMenusEnabled(wanted.default_context_menus),
-               "cannot set the context menu") ||
-        !check(settings3->put_AreBrowserAcceleratorKeysEnabled(wanted.browser_accelerator_keys),
-               "cannot set the browser's keys")) {
-      return false;
+    const auto on = [](bool value) -> BOOL { return value ? TRUE : FALSE; };
+    const std::pair<HRESULT, const char*> results[] = {
+        {all->put_AreDevToolsEnabled(on(wanted.dev_tools)), "cannot set DevTools"},
+        {all->put_AreDefaultContextMenusEnabled(on(wanted.default_context_menus)),
+         "cannot set the context menu"},
+        {all->put_AreBrowserAcceleratorKeysEnabled(on(wanted.browser_accelerator_keys)),
+         "cannot set the browser's keys"},
+        {all->put_IsPinchZoomEnabled(on(wanted.pinch_zoom)), "cannot set pinch zoom"},
+        {all->put_IsZoomControlEnabled(on(wanted.zoom_control)), "cannot set the zoom keys"},
+        {all->put_IsSwipeNavigationEnabled(on(wanted.swipe_navigation)),
+         "cannot set swipe navigation"},
+        {all->put_IsStatusBarEnabled(on(wanted.status_bar)), "cannot set the status bar"},
+        {all->put_IsGeneralAutofillEnabled(on(wanted.general_autofill)), "cannot set autofill"},
+        {all->put_IsPasswordAutosaveEnabled(on(wanted.password_autosave)),
+         "cannot set password saving"},
+    };
+    for (const auto& [result, what] : results) {
+      if (!check(result, what)) {
+        return false;
+      }
     }
     // Files dragged onto the window are not handed to the page.
     ComRef<ICoreWebView2Controller4> controller4;
@@ -277,6 +290,12 @@ struct MainWindow::Impl {
            subscribe(
                DownloadStarting::make(
                    [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* a) {
+                     ComRef<ICoreWebView2DownloadOperation> download;
+                     LPWSTR uri = nullptr;
+                     if (SUCCEEDED(a->get_DownloadOperation(download.put())) && download) {
+                       download->get_Uri(&uri);
+                     }
+                     std::cerr << download_refusal(take_text(uri)) << std::endl;
                      a->put_Handled(TRUE);
                      return a->put_Cancel(TRUE);
                    }),

@@ -296,7 +296,8 @@ void WebView::on_new_window(const Json& event) {
 }
 
 void WebView::on_download(const Json& event) {
-  auto args = ComRef<DownloadStartingArgs>::adopt(new DownloadStartingArgs(link_));
+  auto args =
+      ComRef<DownloadStartingArgs>::adopt(new DownloadStartingArgs(link_, text_of(event, "uri")));
   args->decision()->set([link = link_, id = key_of(event, "download"), args] {
     link->send(Json{{"op", "downloadDecision"}, {"download", id}, {"cancel", args->cancelled()}});
   });

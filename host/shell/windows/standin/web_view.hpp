@@ -19,8 +19,10 @@ namespace tovanel::standin {
 
 constexpr HRESULT kClosed = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 
-class Settings final : public ComObject<ICoreWebView2Settings3, IID_ICoreWebView2Settings,
-                                        IID_ICoreWebView2Settings2, IID_ICoreWebView2Settings3> {
+class Settings final : public ComObject<ICoreWebView2Settings6, IID_ICoreWebView2Settings,
+                                        IID_ICoreWebView2Settings2, IID_ICoreWebView2Settings3,
+                                        IID_ICoreWebView2Settings4, IID_ICoreWebView2Settings5,
+                                        IID_ICoreWebView2Settings6> {
 public:
   explicit Settings(std::shared_ptr<DriverLink> link) : link_(std::move(link)) {}
   bool web_messages_enabled() const { return web_message_ != FALSE; }
@@ -44,6 +46,10 @@ public:
   TOVANEL_STANDIN_SETTING(IsZoomControlEnabled, zoom_control_, "zoomControl")
   TOVANEL_STANDIN_SETTING(IsBuiltInErrorPageEnabled, error_page_, nullptr)
   TOVANEL_STANDIN_SETTING(AreBrowserAcceleratorKeysEnabled, accelerator_keys_, "acceleratorKeys")
+  TOVANEL_STANDIN_SETTING(IsPasswordAutosaveEnabled, password_autosave_, "passwordAutosave")
+  TOVANEL_STANDIN_SETTING(IsGeneralAutofillEnabled, general_autofill_, "generalAutofill")
+  TOVANEL_STANDIN_SETTING(IsPinchZoomEnabled, pinch_zoom_, "pinchZoom")
+  TOVANEL_STANDIN_SETTING(IsSwipeNavigationEnabled, swipe_navigation_, "swipeNavigation")
 #undef TOVANEL_STANDIN_SETTING
   HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR) override { return E_NOTIMPL; }
@@ -52,10 +58,11 @@ private:
   HRESULT record(BOOL& slot, BOOL value, const char* field);
 
   std::shared_ptr<DriverLink> link_;
-  // WebView2's defaults: everything on.
+  // WebView2's defaults: everything on but password saving.
   BOOL script_ = TRUE, web_message_ = TRUE, script_dialogs_ = TRUE, status_bar_ = TRUE,
        dev_tools_ = TRUE, context_menus_ = TRUE, host_objects_ = TRUE, zoom_control_ = TRUE,
-       error_page_ = TRUE, accelerator_keys_ = TRUE;
+       error_page_ = TRUE, accelerator_keys_ = TRUE, password_autosave_ = FALSE,
+       general_autofill_ = TRUE, pinch_zoom_ = TRUE, swipe_navigation_ = TRUE;
 };
 
 class WebView final : public ComObject<ICoreWebView2_4, IID_ICoreWebView2, IID_ICoreWebView2_2,
