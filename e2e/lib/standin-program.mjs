@@ -3,7 +3,7 @@
 // the program started through scripts/windows/standin-run.sh, and closed as a
 // user would close its window.
 import { execFile, spawn } from 'node:child_process';
-import { copyFileSync, existsSync, mkdtempSync, readdirSync, statSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -42,13 +42,34 @@ export function standinUnavailable() {
   return reason;
 }
 
+/**
+ * The Wine processes running now whose command line names `argument`: each
+ * as { pid, program, args }, the Windows command line that Wine shows as the
+ * process's own.
+ */
+export function wineProcessesWith(argument) {
+  const found = [];
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    let words;
+    try {
+      words = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').filter(Boolean);
+    } catch {
+      continue; // ended meanwhile
+    }
+    if (words.slice(1).includes(argument))
+      found.push({ pid: Number(pid), program: words[0], args: words.slice(1) });
+  }
+  return found;
+}
+
 /** A Unix path as the Windows program sees it under Wine. */
 export const windowsPath = (unixPath) => `Z:${unixPath.replaceAll('/', '\\')}`;
 
 /**
- * A temporary folder holding the program, the files beside it, and the
- * recording explorer.exe, which the program finds there first. Gives its
- * program's path.
+ * A temporary folder holding the program, the files beside it, and a
+ * recording explorer.exe planted beside it, which the program must never
+ * start (it opens folders with the Windows folder's explorer only). Gives
+ * its program's path.
  */
 export function programFolder() {
   const dir = mkdtempSync(path.join(tmpdir(), 'tovanel-windows-program-'));

@@ -28,6 +28,7 @@ import {
   startProgram,
   windowsPath,
   wineLocalAppData,
+  wineProcessesWith,
 } from '../lib/standin-program.mjs';
 import { playwrightView, startOriginServer, windowCases } from '../lib/window-cases.mjs';
 import { ADMIN_ROUTE, DASHBOARD_ROUTE } from '../../ui/services/routes.js';
@@ -116,13 +117,20 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
     await waitForBar('Pier Seven Grill');
   });
 
-  test('"Open Logs" hands the log folder to explorer.exe', async () => {
+  test('"Open Logs" hands the log folder to the Windows folder\'s explorer.exe', async () => {
     await press('Open Logs');
-    const args = await until(
-      () => existsSync(explorerRecord) && readFileSync(explorerRecord, 'utf8').split('\0'),
+    const [explorer] = await until(
+      () => {
+        const found = wineProcessesWith(LOG_FOLDER);
+        return found.length > 0 && found;
+      },
       { what: 'explorer.exe to run' },
     );
-    assert.ok(args.includes(LOG_FOLDER), JSON.stringify(args));
+    for (const { pid } of wineProcessesWith(LOG_FOLDER)) process.kill(pid);
+    assert.equal(explorer.program.toLowerCase(), 'c:\\windows\\explorer.exe');
+    assert.deepEqual(explorer.args, [LOG_FOLDER]);
+    // The explorer.exe planted beside the program never ran.
+    assert.equal(existsSync(explorerRecord), false);
   });
 
   for (const { name, run } of windowCases) {
