@@ -167,12 +167,20 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
       timeoutMs: START_MS,
     });
     await waitForConnections(otherSim, 1, { timeoutMs: START_MS });
-    const hello = readFileSync(record, 'utf8')
+    const sent = readFileSync(record, 'utf8')
       .split('\n')
       .filter(Boolean)
-      .map((line) => JSON.parse(line))
-      .find((m) => m.op === 'hello');
+      .map((line) => JSON.parse(line));
+    const hello = sent.find((m) => m.op === 'hello');
     assert.equal(realpathSync(hello.profile), realpathSync(profileFolder()));
+    // The Agent on loopback was reached because the program allowed it, for
+    // this run only: a kept answer would outlive the rule that gave it.
+    assert.deepEqual(
+      sent
+        .filter((m) => m.op === 'permissionDecision')
+        .map(({ state, savesInProfile }) => ({ state, savesInProfile })),
+      [{ state: 1, savesInProfile: false }],
+    );
     await closeProgramWindow();
     assert.equal(await program.exited, 0, program.output().stderr);
   });

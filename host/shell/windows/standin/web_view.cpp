@@ -311,7 +311,8 @@ void WebView::on_permission(const Json& event) {
   args->decision()->set([link = link_, id = key_of(event, "permission"), args] {
     link->send(Json{{"op", "permissionDecision"},
                     {"permission", id},
-                    {"state", static_cast<int>(args->state())}});
+                    {"state", static_cast<int>(args->state())},
+                    {"savesInProfile", args->saves_in_profile()}});
   });
   permission_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
   args->decision()->release();

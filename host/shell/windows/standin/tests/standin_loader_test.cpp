@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -502,8 +503,19 @@ TEST_F(StandIn, SendsWhatTheProgramDecidesForWindowsPermissionsAndDownloads) {
     return S_OK;
   });
   webview->add_NewWindowRequested(windows.get(), &token);
-  const auto permissions = PermissionHandler::make([](ICoreWebView2*, auto* a) {
+  // The second permission asked is answered for this request only.
+  int permissions_asked = 0;
+  const auto permissions = PermissionHandler::make([&](ICoreWebView2*, auto* a) {
     a->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+    if (++permissions_asked == 2) {
+      ComRef<ICoreWebView2PermissionRequestedEventArgs3> a3;
+      EXPECT_EQ(a->QueryInterface(IID_ICoreWebView2PermissionRequestedEventArgs3,
+                                  reinterpret_cast<void**>(a3.put())),
+                S_OK);
+      if (a3) {
+        a3->put_SavesInProfile(FALSE);
+      }
+    }
     return S_OK;
   });
   webview->add_PermissionRequested(permissions.get(), &token);
@@ -520,11 +532,14 @@ TEST_F(StandIn, SendsWhatTheProgramDecidesForWindowsPermissionsAndDownloads) {
   EXPECT_EQ(
       driver.next(),
       (Json{{"op", "newWindowDecision"}, {"window", 1}, {"handled", true}, {"cancel", false}}));
-  driver.send(
-      {{"event", "permission"}, {"permission", 2}, {"uri", "https://x.test/"}, {"kind", 1}});
-  EXPECT_EQ(driver.next(), (Json{{"op", "permissionDecision"},
-                                 {"permission", 2},
-                                 {"state", COREWEBVIEW2_PERMISSION_STATE_DENY}}));
+  for (const auto& [id, kept] : {std::pair{2, true}, std::pair{3, false}}) {
+    driver.send(
+        {{"event", "permission"}, {"permission", id}, {"uri", "https://x.test/"}, {"kind", 14}});
+    EXPECT_EQ(driver.next(), (Json{{"op", "permissionDecision"},
+                                   {"permission", id},
+                                   {"state", COREWEBVIEW2_PERMISSION_STATE_DENY},
+                                   {"savesInProfile", kept}}));
+  }
   driver.send({{"event", "download"}, {"download", 8}, {"uri", "http://x.test/b.zip"}});
   EXPECT_EQ(driver.next(), (Json{{"op", "downloadDecision"}, {"download", 8}, {"cancel", true}}));
 }
