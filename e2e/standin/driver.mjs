@@ -29,6 +29,8 @@
 //     into a more private address space (Local Network Access); the answer
 //     `permissionDecision` carries `state` and may carry `savesInProfile`
 //     (false: not kept in the profile folder for later runs).
+//   - `setPermission` (kind, origin, state) is the profile's SetPermissionState:
+//     kept in the profile folder and handed to Chromium, then answered.
 import { appendFileSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -155,6 +157,12 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
         return answer(m.id);
       case 'execute':
         return answer(m.id, { result: await requireView().execute(requiredText(m, 'script')) });
+      case 'setPermission':
+        if (!Number.isInteger(m.kind) || !Number.isInteger(m.state)) {
+          throw new Error('setPermission: kind and state must be numbers');
+        }
+        await requireView().setPermission(m.kind, requiredText(m, 'origin'), m.state);
+        return answer(m.id);
       case 'bounds':
         bounds = m;
         return view?.bounds(m);

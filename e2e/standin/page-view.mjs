@@ -361,6 +361,20 @@ export async function openPageView(
         });
       }
     },
+    /** SetPermissionState: kept as an answer in the profile would be, and handed to Chromium. */
+    async setPermission(kind, origin, state) {
+      const name = permissionName(kind);
+      if (!name) throw new Error(`setPermission: permission kind ${kind} is not modelled`);
+      const key = new URL(origin).origin; // throws on an origin that is none
+      permissions.keep(kind, key, state === PERMISSION_STATE_DEFAULT ? undefined : state);
+      permissionAnswers.delete(`${kind} ${key}`);
+      const setting = { [PERMISSION_STATE_DEFAULT]: 'prompt', [PERMISSION_STATE_ALLOW]: 'granted' };
+      await cdp.send('Browser.setPermission', {
+        permission: { name },
+        setting: setting[state] ?? 'denied',
+        origin: key,
+      });
+    },
     async close() {
       closed = true;
       await cdp.send('Target.closeTarget', { targetId }).catch(() => {});

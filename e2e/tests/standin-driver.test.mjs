@@ -343,10 +343,11 @@ describe('Local Network Access under the stand-in driver', () => {
   });
 
   /** One run on `profile`: the page fetches the Agent on loopback; gives what it read and the permission events. */
-  async function fetchAgent(profile, decide, path) {
+  async function fetchAgent(profile, decide, path, beforeLoad = async () => {}) {
     const client = await openView(driver.address, { profile, pages });
     client.decidePermission = decide;
     try {
+      await beforeLoad(client);
       await client.call('navigate', { uri: `${ORIGIN}/index.html` });
       await pageShows(client, 'document.title', '"Console"');
       const url = `http://127.0.0.1:${agent.address().port}${path}`;
@@ -403,6 +404,36 @@ describe('Local Network Access under the stand-in driver', () => {
       } finally {
         rmSync(profile, { recursive: true, force: true });
       }
+    }
+  });
+
+  test("SetPermissionState's state is kept in the profile, and the page asks nothing", async () => {
+    const profile = mkdtempSync(path.join(tmpdir(), 'tovanel-standin-lna-'));
+    try {
+      const deny = () => ({ state: PERMISSION_DENY, savesInProfile: false });
+      const allowFirst = async (client) => {
+        const cases = [
+          [{ kind: LOOPBACK_NETWORK, origin: ORIGIN, state: PERMISSION_ALLOW }, undefined],
+          [{ kind: 3, origin: ORIGIN, state: PERMISSION_ALLOW }, /kind 3 is not modelled/],
+          [{ kind: LOOPBACK_NETWORK, origin: 'nonsense', state: 1 }, /Invalid URL/],
+          [{ kind: LOOPBACK_NETWORK, origin: ORIGIN }, /must be numbers/],
+        ];
+        for (const [fields, error] of cases) {
+          const { error: got } = await client.call('setPermission', fields);
+          if (error) assert.match(got ?? '', error, JSON.stringify(fields));
+          else assert.equal(got, undefined, JSON.stringify(fields));
+        }
+      };
+      for (const [beforeLoad, where] of [
+        [allowFirst, '/set'],
+        [undefined, '/kept'], // the next start, on the same profile
+      ]) {
+        const { text, asked } = await fetchAgent(profile, deny, where, beforeLoad);
+        assert.equal(text, 'from the agent', where);
+        assert.equal(asked.length, 0, where);
+      }
+    } finally {
+      rmSync(profile, { recursive: true, force: true });
     }
   });
 

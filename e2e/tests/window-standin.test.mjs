@@ -60,6 +60,13 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
     });
   const press = (label) => page.getByRole('button', { name: label, exact: true }).click();
   const programEnv = () => ({ TOVANEL_EXPLORER_RECORD: windowsPath(explorerRecord) });
+  /** What the program sent the stand-in's driver, one object per message. */
+  const sentTo = (record) =>
+    readFileSync(record, 'utf8')
+      .split('\n')
+      .filter(Boolean)
+      .map((line) => JSON.parse(line));
+  let firstRecord;
   const dataFolder = () => path.join(localAppData, 'Silvanode.Desktop');
   const profileFolder = () => path.join(dataFolder(), 'webview');
 
@@ -77,7 +84,17 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
     // that the second run, in a Chromium of the stand-in's own, finds it.
     browser = await startDebuggableChromium({ profile: profileFolder() });
     playwright = await chromium.connectOverCDP(browser.url);
-    program = startProgram(exe, { cdpUrl: browser.url, env: programEnv() });
+    // The first run is on a runtime without the profile's interfaces, so its
+    // page reaches the Agent only by the program's PermissionRequested answer.
+    firstRecord = path.join(work, 'first-record');
+    program = startProgram(exe, {
+      cdpUrl: browser.url,
+      env: {
+        ...programEnv(),
+        TOVANEL_STANDIN_RECORD: firstRecord,
+        TOVANEL_STANDIN_WITHOUT_PROFILE: '1',
+      },
+    });
     page = await consolePage(playwright, { timeoutMs: START_MS });
   });
 
@@ -110,6 +127,14 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
     await waitForConnections(sim, 1, { timeoutMs: START_MS });
     await pushLocation(sim, 'Pier Seven Grill');
     await waitForBar('Pier Seven Grill');
+    // The hub is on loopback: the program allowed it, for this run only (a
+    // kept answer would outlive the rule that gave it).
+    assert.deepEqual(
+      sentTo(firstRecord)
+        .filter((m) => m.op === 'permissionDecision')
+        .map(({ state, savesInProfile }) => ({ state, savesInProfile })),
+      [{ state: 1, savesInProfile: false }],
+    );
   });
 
   test('"Open Logs" hands the log folder to explorer.exe', async () => {
@@ -167,20 +192,23 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
       timeoutMs: START_MS,
     });
     await waitForConnections(otherSim, 1, { timeoutMs: START_MS });
-    const sent = readFileSync(record, 'utf8')
-      .split('\n')
-      .filter(Boolean)
-      .map((line) => JSON.parse(line));
+    const sent = sentTo(record);
     const hello = sent.find((m) => m.op === 'hello');
     assert.equal(realpathSync(hello.profile), realpathSync(profileFolder()));
-    // The Agent on loopback was reached because the program allowed it, for
-    // this run only: a kept answer would outlive the rule that gave it.
+    // This runtime has the profile's SetPermissionState: the console's origin
+    // got loopback and the LAN before the page loaded, and nothing was asked.
+    const ops = sent.map((m) => m.op);
     assert.deepEqual(
       sent
-        .filter((m) => m.op === 'permissionDecision')
-        .map(({ state, savesInProfile }) => ({ state, savesInProfile })),
-      [{ state: 1, savesInProfile: false }],
+        .filter((m) => m.op === 'setPermission')
+        .map(({ kind, origin, state }) => ({ kind, origin, state })),
+      [
+        { kind: 14, origin: ORIGIN, state: 1 },
+        { kind: 13, origin: ORIGIN, state: 1 },
+      ],
     );
+    assert.ok(ops.lastIndexOf('setPermission') < ops.indexOf('navigate'), ops.join(' '));
+    assert.ok(!ops.includes('permissionDecision'), ops.join(' '));
     await closeProgramWindow();
     assert.equal(await program.exited, 0, program.output().stderr);
   });
