@@ -29,6 +29,12 @@
 //   - `navigationStarting`, `newWindow` and `download` events are answered as
 //     the wire says; any request left unanswered when the connection ends is
 //     let go unchanged.
+//   - `permission` events (kind, uri) come before a page's first request
+//     into a more private address space (Local Network Access); the answer
+//     `permissionDecision` carries `state` and may carry `savesInProfile`
+//     (false: not kept in the profile folder for later runs).
+//   - `setPermission` (kind, origin, state) is the profile's SetPermissionState:
+//     kept in the profile folder and handed to Chromium, then answered.
 import { appendFileSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -37,6 +43,7 @@ import { parseArgs } from 'node:util';
 import { attachBrowser, launchChromium } from './browser.mjs';
 import { filterSet } from './filters.mjs';
 import { openPageView } from './page-view.mjs';
+import { memoryPermissions, profilePermissions } from './permission-store.mjs';
 import { jsonLines } from './wire.mjs';
 
 const RECORDED_BODY = 'body';
@@ -47,6 +54,7 @@ const DECISIONS = {
   navigation: ['navigationDecision'],
   window: ['newWindowDecision'],
   download: ['downloadDecision'],
+  permission: ['permissionDecision'],
 };
 // What a decision left open when the connection ends amounts to.
 const UNDECIDED = {
@@ -54,12 +62,13 @@ const UNDECIDED = {
   navigation: { cancel: false },
   window: { handled: false, cancel: true },
   download: { cancel: true },
+  permission: { state: 0 }, // the browser's default: a prompt no one answers
 };
 
 /** Serves one environment on `socket` until it closes. */
 function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
   const pending = new Map(); // `${key} ${number}` -> resolve
-  const counters = { request: 0, navigation: 0, window: 0, download: 0 };
+  const counters = { request: 0, navigation: 0, window: 0, download: 0, permission: 0 };
   const filters = filterSet();
   // The settings in force, and those made once a navigation had started,
   // which WebView2 applies only from the next navigation.
@@ -72,6 +81,7 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
   let bounds = null; // the latest, for a view made after it came
   let downloads = null;
   let ended = false;
+  let profile = null; // the program's profile folder, when the browser is ours
 
   const wire = jsonLines(socket, {
     onMessage: (m) => handle(m).catch((e) => fail(m, e)),
@@ -117,9 +127,8 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
     switch (m.op) {
       case 'hello':
         if (launching) throw new Error('hello was already said');
-        launching = cdpUrl
-          ? attachBrowser(cdpUrl)
-          : launchChromium(requiredText(m, 'profile'), m.args ?? '');
+        if (!cdpUrl) profile = requiredText(m, 'profile');
+        launching = cdpUrl ? attachBrowser(cdpUrl) : launchChromium(profile, m.args ?? '');
         browser = await launching;
         browser.exited.then(() => {
           if (ended) return;
@@ -139,6 +148,7 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
           events,
           filters,
           downloadPath: downloads,
+          permissions: profile ? profilePermissions(profile) : memoryPermissions(),
           // Dialogs show only in a browser someone can see.
           dialogs: () => settings.scriptDialogs !== false && Boolean(cdpUrl),
           // Only noted: a headless browser shows no menu.
@@ -165,8 +175,12 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
         return answer(m.id);
       case 'execute':
         return answer(m.id, { result: await requireView().execute(requiredText(m, 'script')) });
-      case 'permissionDecision':
-        return undefined; // no permission is ever asked: headless Chromium denies them all
+      case 'setPermission':
+        if (!Number.isInteger(m.kind) || !Number.isInteger(m.state)) {
+          throw new Error('setPermission: kind and state must be numbers');
+        }
+        await requireView().setPermission(m.kind, requiredText(m, 'origin'), m.state);
+        return answer(m.id);
       case 'bounds':
         bounds = m;
         return view?.bounds(m);

@@ -6,7 +6,9 @@
 
 #include <shlwapi.h>
 
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,6 +62,8 @@ using ProcessFailed =
 using PermissionRequested = ComHandler<ICoreWebView2PermissionRequestedEventHandler,
                                        IID_ICoreWebView2PermissionRequestedEventHandler,
                                        ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*>;
+using PermissionStateSet = ComHandler<ICoreWebView2SetPermissionStateCompletedHandler,
+                                      IID_ICoreWebView2SetPermissionStateCompletedHandler, HRESULT>;
 using DownloadStarting = ComHandler<ICoreWebView2DownloadStartingEventHandler,
                                     IID_ICoreWebView2DownloadStartingEventHandler, ICoreWebView2*,
                                     ICoreWebView2DownloadStartingEventArgs*>;
@@ -167,13 +171,65 @@ struct MainWindow::Impl {
     if (apply_settings() && subscribe_events() &&
         check(webview->AddWebResourceRequestedFilter(to_wide(kWebViewRequestFilter).value().c_str(),
                                                      COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
-              "cannot filter the web view's requests") &&
-        check(webview->Navigate(to_wide(start_url).value_or(L"").c_str()),
+              "cannot filter the web view's requests")) {
+      give_origin_permissions([this] { load_page(); });
+    }
+    return S_OK;
+  }
+
+  void load_page() {
+    if (!window) {
+      return; // closed while the permissions were being set
+    }
+    if (check(webview->Navigate(to_wide(start_url).value_or(L"").c_str()),
               "cannot load the console's page")) {
       fit_web_view();
       controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
     }
-    return S_OK;
+  }
+
+  // Gives the console's origin its Agent permissions in the profile, where the
+  // runtime can (ICoreWebView2Profile4), then calls `then` once the runtime
+  // has taken them: workers ask no PermissionRequested, and the page's first
+  // request to the Agent must not wait for a prompt. A runtime without the
+  // interface, or one that refuses a kind it does not know yet, is left to
+  // the PermissionRequested answer.
+  void give_origin_permissions(std::function<void()> then) {
+    ComRef<ICoreWebView2_13> webview13;
+    ComRef<ICoreWebView2Profile> profile;
+    ComRef<ICoreWebView2Profile4> profile4;
+    if (FAILED(webview->QueryInterface(IID_ICoreWebView2_13,
+                                       reinterpret_cast<void**>(webview13.put()))) ||
+        FAILED(webview13->get_Profile(profile.put())) || !profile ||
+        FAILED(profile->QueryInterface(IID_ICoreWebView2Profile4,
+                                       reinterpret_cast<void**>(profile4.put())))) {
+      then();
+      return;
+    }
+    auto waiting = std::make_shared<std::size_t>(kOriginPermissions.size());
+    auto one_done = [waiting, then] {
+      if (--*waiting == 0) {
+        then();
+      }
+    };
+    const auto origin = to_wide(kWebViewOrigin).value();
+    for (const auto kind : kOriginPermissions) {
+      // Each kind counts once, whether it completes, fails at once, or both.
+      auto counted = std::make_shared<bool>(false);
+      auto finish = [one_done, counted] {
+        if (!std::exchange(*counted, true)) {
+          one_done();
+        }
+      };
+      const auto done = PermissionStateSet::make([finish](HRESULT) {
+        finish();
+        return S_OK;
+      });
+      if (FAILED(profile4->SetPermissionState(kind, origin.c_str(),
+                                              COREWEBVIEW2_PERMISSION_STATE_ALLOW, done.get()))) {
+        finish();
+      }
+    }
   }
 
   // Every setting before the first Navigate: a change made after a
@@ -281,10 +337,7 @@ struct MainWindow::Impl {
                [this](auto* h, auto* t) { return webview->add_ProcessFailed(h, t); }) &&
            subscribe(PermissionRequested::make(
                          [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* a) {
-                           COREWEBVIEW2_PERMISSION_KIND kind =
-                               COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
-                           a->get_PermissionKind(&kind);
-                           return a->put_State(permission_answer(kind));
+                           return answer_permission(a);
                          }),
                      [this](auto* h, auto* t) { return webview->add_PermissionRequested(h, t); }) &&
            subscribe(
@@ -300,6 +353,21 @@ struct MainWindow::Impl {
                      return a->put_Cancel(TRUE);
                    }),
                [&webview4](auto* h, auto* t) { return webview4->add_DownloadStarting(h, t); });
+  }
+
+  static HRESULT answer_permission(ICoreWebView2PermissionRequestedEventArgs* args) {
+    COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
+    args->get_PermissionKind(&kind);
+    LPWSTR uri = nullptr;
+    const std::string requester = SUCCEEDED(args->get_Uri(&uri)) ? take_text(uri) : std::string();
+    // The answer holds for this request only: one kept in the profile would
+    // outlive the rule that gave it (a denial would stick after an update).
+    ComRef<ICoreWebView2PermissionRequestedEventArgs3> args3;
+    if (SUCCEEDED(args->QueryInterface(IID_ICoreWebView2PermissionRequestedEventArgs3,
+                                       reinterpret_cast<void**>(args3.put())))) {
+      args3->put_SavesInProfile(FALSE);
+    }
+    return args->put_State(permission_answer(kWebViewOrigin, kind, requester));
   }
 
   HRESULT message_received(ICoreWebView2WebMessageReceivedEventArgs* args) {

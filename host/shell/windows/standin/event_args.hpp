@@ -241,9 +241,13 @@ private:
   COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
 };
 
+// As WebView2 documents: an answer is kept in the profile unless the
+// program sets SavesInProfile to false.
 class PermissionRequestedArgs final
-    : public ComObject<ICoreWebView2PermissionRequestedEventArgs,
-                       IID_ICoreWebView2PermissionRequestedEventArgs>,
+    : public ComObject<ICoreWebView2PermissionRequestedEventArgs3,
+                       IID_ICoreWebView2PermissionRequestedEventArgs,
+                       IID_ICoreWebView2PermissionRequestedEventArgs2,
+                       IID_ICoreWebView2PermissionRequestedEventArgs3>,
       public Deferrable {
 public:
   PermissionRequestedArgs(std::shared_ptr<DriverLink> link, std::string uri, int kind, bool user)
@@ -263,13 +267,26 @@ public:
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
     return make_deferral(out);
   }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* out) override { return give(out, handled_); }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_SavesInProfile(BOOL* out) override {
+    return give(out, saves_in_profile_);
+  }
+  HRESULT STDMETHODCALLTYPE put_SavesInProfile(BOOL saves) override {
+    saves_in_profile_ = saves;
+    return S_OK;
+  }
 
   COREWEBVIEW2_PERMISSION_STATE state() const { return state_; }
+  bool saves_in_profile() const { return saves_in_profile_ != FALSE; }
 
 private:
   std::string uri_;
   int kind_;
-  BOOL user_;
+  BOOL user_, handled_ = FALSE, saves_in_profile_ = TRUE;
   COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
 };
 

@@ -65,10 +65,18 @@ private:
        general_autofill_ = TRUE, pinch_zoom_ = TRUE, swipe_navigation_ = TRUE;
 };
 
-class WebView final : public ComObject<ICoreWebView2_4, IID_ICoreWebView2, IID_ICoreWebView2_2,
-                                       IID_ICoreWebView2_3, IID_ICoreWebView2_4> {
+// With TOVANEL_STANDIN_WITHOUT_PROFILE=1 in its environment it is a web view
+// of a runtime before the profile's interfaces: it offers up to
+// ICoreWebView2_4 only.
+class WebView final
+    : public ComObject<ICoreWebView2_13, IID_ICoreWebView2, IID_ICoreWebView2_2,
+                       IID_ICoreWebView2_3, IID_ICoreWebView2_4, IID_ICoreWebView2_5,
+                       IID_ICoreWebView2_6, IID_ICoreWebView2_7, IID_ICoreWebView2_8,
+                       IID_ICoreWebView2_9, IID_ICoreWebView2_10, IID_ICoreWebView2_11,
+                       IID_ICoreWebView2_12, IID_ICoreWebView2_13> {
 public:
   WebView(std::shared_ptr<DriverLink> link, ComRef<ICoreWebView2Environment> environment);
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
   /// The controller closed: events stop, calls fail.
   void close();
   bool closed() const { return closed_; }
@@ -282,6 +290,38 @@ public:
   HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken t) override {
     return download_starting_.remove(t);
   }
+  // ICoreWebView2_5 to _12: nothing the console uses
+  TOVANEL_STANDIN_UNUSED_EVENT(ClientCertificateRequested,
+                               ICoreWebView2ClientCertificateRequestedEventHandler)
+  TOVANEL_STANDIN_UNUSED(OpenTaskManagerWindow())
+  TOVANEL_STANDIN_UNUSED(PrintToPdf(LPCWSTR, ICoreWebView2PrintSettings*,
+                                    ICoreWebView2PrintToPdfCompletedHandler*))
+  TOVANEL_STANDIN_UNUSED_EVENT(IsMutedChanged, ICoreWebView2IsMutedChangedEventHandler)
+  TOVANEL_STANDIN_UNUSED(get_IsMuted(BOOL*))
+  TOVANEL_STANDIN_UNUSED(put_IsMuted(BOOL))
+  TOVANEL_STANDIN_UNUSED_EVENT(IsDocumentPlayingAudioChanged,
+                               ICoreWebView2IsDocumentPlayingAudioChangedEventHandler)
+  TOVANEL_STANDIN_UNUSED(get_IsDocumentPlayingAudio(BOOL*))
+  TOVANEL_STANDIN_UNUSED_EVENT(IsDefaultDownloadDialogOpenChanged,
+                               ICoreWebView2IsDefaultDownloadDialogOpenChangedEventHandler)
+  TOVANEL_STANDIN_UNUSED(get_IsDefaultDownloadDialogOpen(BOOL*))
+  TOVANEL_STANDIN_UNUSED(OpenDefaultDownloadDialog())
+  TOVANEL_STANDIN_UNUSED(CloseDefaultDownloadDialog())
+  TOVANEL_STANDIN_UNUSED(get_DefaultDownloadDialogCornerAlignment(
+      COREWEBVIEW2_DEFAULT_DOWNLOAD_DIALOG_CORNER_ALIGNMENT*))
+  TOVANEL_STANDIN_UNUSED(put_DefaultDownloadDialogCornerAlignment(
+      COREWEBVIEW2_DEFAULT_DOWNLOAD_DIALOG_CORNER_ALIGNMENT))
+  TOVANEL_STANDIN_UNUSED(get_DefaultDownloadDialogMargin(POINT*))
+  TOVANEL_STANDIN_UNUSED(put_DefaultDownloadDialogMargin(POINT))
+  TOVANEL_STANDIN_UNUSED_EVENT(BasicAuthenticationRequested,
+                               ICoreWebView2BasicAuthenticationRequestedEventHandler)
+  TOVANEL_STANDIN_UNUSED(CallDevToolsProtocolMethodForSession(
+      LPCWSTR, LPCWSTR, LPCWSTR, ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*))
+  TOVANEL_STANDIN_UNUSED_EVENT(ContextMenuRequested, ICoreWebView2ContextMenuRequestedEventHandler)
+  TOVANEL_STANDIN_UNUSED_EVENT(StatusBarTextChanged, ICoreWebView2StatusBarTextChangedEventHandler)
+  TOVANEL_STANDIN_UNUSED(get_StatusBarText(LPWSTR*))
+  // ICoreWebView2_13
+  HRESULT STDMETHODCALLTYPE get_Profile(ICoreWebView2Profile** out) override;
 
 private:
   ~WebView() override;
@@ -298,6 +338,7 @@ private:
   std::shared_ptr<DriverLink> link_;
   ComRef<ICoreWebView2Environment> environment_;
   ComRef<Settings> settings_;
+  ComRef<ICoreWebView2Profile> profile_; // none: a runtime without the profile's interfaces
   std::string source_ = "about:blank";
   std::vector<ResourceFilter> filters_;
   bool closed_ = false;
