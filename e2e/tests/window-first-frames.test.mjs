@@ -11,7 +11,7 @@ import { buildDir, stopChild } from '../lib/harness.mjs';
 
 const TITLE = 'Pos Tovanel Agent';
 const PAGE_BACKGROUND = [47, 47, 47]; // ui/style/app.css, :root
-const WATCH_SECONDS = 4;
+const WATCH_SECONDS = 8; // past the first paint even on a busy machine
 // The share of a frame's pixels that must be the page's colour: the start
 // screen's text and logo cover far less than half of it, a flash all of it.
 const LEAST_SHARE = 0.5;
