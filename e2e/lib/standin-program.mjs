@@ -111,6 +111,37 @@ export function startProgram(exe, { cdpUrl, env = {} } = {}) {
   };
 }
 
+/**
+ * Starts `exe` under the stand-in with its driver holding its answer to the
+ * program's hello until `release` exists, and the program's messages kept in
+ * `record`; resolves once the driver holds it (its browser is up and the
+ * program's window long shown). Gives what startProgram gives.
+ */
+export async function startHeldAtHello(exe, { record, release, timeoutMs }) {
+  const program = startProgram(exe, {
+    env: { TOVANEL_STANDIN_RECORD: record, TOVANEL_STANDIN_HOLD_HELLO: release },
+  });
+  try {
+    await until(() => program.output().stdout.includes(`holds hello until ${release}`), {
+      what: "the driver's held hello",
+      timeoutMs,
+    });
+  } catch (error) {
+    program.kill();
+    throw error;
+  }
+  return program;
+}
+
+/** The program's messages to the stand-in, as TOVANEL_STANDIN_RECORD keeps them. */
+export function recorded(file) {
+  if (!existsSync(file)) return [];
+  return readFileSync(file, 'utf8')
+    .split('\n')
+    .filter(Boolean)
+    .map((line) => JSON.parse(line));
+}
+
 const wine = (...args) => promisify(execFile)(wineRun, args).then((r) => r.stdout.trim());
 
 /**
@@ -139,10 +170,11 @@ export async function closeWhileHeld(releaseFile) {
 /**
  * Does to the program's window what a user would, from another process:
  * ('move', x, y) puts its top-left corner at x,y on the screen; ('minimize')
- * and ('restore') minimise and restore it.
+ * and ('restore') minimise and restore it. ('colour') gives the colour at the
+ * centre of its client area as "R G B".
  */
 export async function windowAction(...args) {
-  await wine(windowActionTool, ...args.map(String));
+  return wine(windowActionTool, ...args.map(String));
 }
 
 /** The console's page among the tabs of the browser `playwright` is attached to, once it is there. */

@@ -26,6 +26,11 @@
 //
 // Additions to the wire (optional fields only):
 //   - `message` events carry `frame` (bool): the sender is a sub-frame's document.
+//   - `createView` carries `background` ({r, g, b, a}), the web view's first
+//     default background colour; `background` ({r, g, b, a}) changes it. The
+//     page shows it under its documents (DevTools' default background override).
+//   - `hello` may carry `browserExecutableFolder` and `runtimeChoices`, the
+//     loader's overrides that pick a runtime; the driver only records them.
 //   - `navigationStarting`, `newWindow` and `download` events are answered as
 //     the wire says; any request left unanswered when the connection ends is
 //     let go unchanged.
@@ -158,12 +163,16 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
           },
         });
         if (bounds) await view.bounds(bounds);
+        // The first colour, from the loader's environment, before any document.
+        if (m.background) await view.background(colour(m.background));
         return answer(m.id);
       case 'settings':
         for (const [key, value] of Object.entries(m)) {
           if (typeof value === 'boolean') (navigated ? pendingSettings : settings)[key] = value;
         }
         return undefined;
+      case 'background':
+        return requireView().background(colour(m));
       case 'addFilter':
         filters.add(requiredText(m, 'uri'), requiredContext(m));
         return answer(m.id);
@@ -230,6 +239,15 @@ function requiredContext(m) {
     throw new Error(`${m.op}: context must be a resource context number`);
   }
   return m.context;
+}
+
+/** {r, g, b, a} of a message, each a byte. */
+function colour({ r, g, b, a }) {
+  const values = [r, g, b, a];
+  if (!values.every((v) => Number.isInteger(v) && v >= 0 && v <= 255)) {
+    throw new Error(`background: not a colour: ${JSON.stringify(values)}`);
+  }
+  return { r, g, b, a };
 }
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

@@ -384,6 +384,10 @@ export async function openPageView(
         origin: key,
       });
     },
+    /** The colour shown under the page's documents, and where there is none. */
+    async background({ r, g, b, a }) {
+      await send('Emulation.setDefaultBackgroundColorOverride', { color: { r, g, b, a: a / 255 } });
+    },
     async close() {
       closed = true;
       await cdp.send('Target.closeTarget', { targetId }).catch(() => {});

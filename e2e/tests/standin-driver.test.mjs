@@ -510,3 +510,72 @@ describe('Local Network Access under the stand-in driver', () => {
     }
   });
 });
+
+describe("the stand-in driver shows the web view's default background", () => {
+  let chromium;
+  let driver;
+  let observerBrowser;
+  let client;
+
+  before(async () => {
+    chromium = await startDebuggableChromium();
+    driver = await startStandinDriver(['--cdp', chromium.url]);
+    observerBrowser = await playwright.connectOverCDP(chromium.url);
+  });
+
+  after(async () => {
+    client?.close();
+    await observerBrowser?.close();
+    await driver?.stop();
+    await chromium?.stop();
+  });
+
+  const openPages = () => observerBrowser.contexts().flatMap((c) => c.pages());
+
+  /** The colour at the middle of page `view`, as Chromium paints it. */
+  async function shown(view) {
+    const shot = (await view.screenshot()).toString('base64');
+    // Decoded by the browser: a page of its own reads the picture's pixels.
+    const reader = await observerBrowser.contexts()[0].newPage();
+    try {
+      return await reader.evaluate(async (png) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${png}`;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const [r, g, b] = context.getImageData(image.width >> 1, image.height >> 1, 1, 1).data;
+        return [r, g, b];
+      }, shot);
+    } finally {
+      await reader.close();
+    }
+  }
+
+  test('from createView before any document, and as each later colour says', async () => {
+    client = await fakeLoader(driver.address);
+    await client.call('hello', { profile: '/nonexistent', windowsProfile: 'C:\\p', args: '' });
+    const before = openPages();
+    const made = await client.call('createView', {
+      parentVisible: true,
+      background: { r: 47, g: 47, b: 47, a: 255 },
+    });
+    assert.equal(made.error, undefined);
+    let view;
+    const found = Date.now() + 10000;
+    while (!view && Date.now() < found) {
+      view = openPages().find((p) => !before.includes(p));
+      if (!view) await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.ok(view, "the view's page did not open");
+    assert.deepEqual(await shown(view), [47, 47, 47]);
+    client.send('background', { r: 200, g: 10, b: 30, a: 255 });
+    const end = Date.now() + 10000;
+    let colour;
+    while (Date.now() < end && String(colour) !== '200,10,30') {
+      colour = await shown(view);
+    }
+    assert.deepEqual(colour, [200, 10, 30]);
+  });
+});

@@ -8,7 +8,7 @@
 // window sized and scaled at the display's DPI.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -23,7 +23,9 @@ import {
   closeWhileHeld,
   consolePage,
   programFolder,
+  recorded,
   standinUnavailable,
+  startHeldAtHello,
   startProgram,
   windowAction,
   wineLocalAppData,
@@ -39,15 +41,6 @@ const wine = (...args) =>
   promisify(execFile)(path.join(root, 'scripts/windows/wine-run.sh'), args).then((r) =>
     r.stdout.trim(),
   );
-
-/** The program's messages to the stand-in, as TOVANEL_STANDIN_RECORD keeps them. */
-function recorded(file) {
-  if (!existsSync(file)) return [];
-  return readFileSync(file, 'utf8')
-    .split('\n')
-    .filter(Boolean)
-    .map((line) => JSON.parse(line));
-}
 
 /**
  * A TCP listener on 127.0.0.1:port that keeps the first line of every
@@ -319,15 +312,8 @@ describe('the Windows window closed during start-up', { skip }, () => {
       const release = path.join(work, 'release');
       const dataFolder = await freshDataFolder();
       const exe = programFolder();
-      const program = startProgram(exe, {
-        env: { TOVANEL_STANDIN_RECORD: record, TOVANEL_STANDIN_HOLD_HELLO: release },
-      });
+      const program = await startHeldAtHello(exe, { record, release, timeoutMs: START_MS });
       try {
-        // The driver holds its answer once its browser is up.
-        await until(() => program.output().stdout.includes(`holds hello until ${release}`), {
-          what: "the driver's held hello",
-          timeoutMs: START_MS,
-        });
         await closeWhileHeld(release);
         assert.equal(await program.exited, 0, program.output().stderr);
         assert.doesNotMatch(program.output().stderr, FAILURE_LINE);

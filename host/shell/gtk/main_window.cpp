@@ -1,6 +1,7 @@
 #include "host/shell/main_window.hpp"
 
 #include <iostream>
+#include <string>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -88,6 +89,22 @@ void apply_browser_rules(WebKitWebView* view, WebKitWebContext* context,
   }
 }
 
+GdkRGBA rgba(config::Rgb colour) {
+  return {colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0, 1.0};
+}
+
+// The window's own background, drawn wherever its web view has not painted yet.
+void paint_background(GtkWidget* window, config::Rgb colour) {
+  const std::string rule = "window { background-color: rgb(" + std::to_string(colour.red) + "," +
+                           std::to_string(colour.green) + "," + std::to_string(colour.blue) +
+                           "); }";
+  const ObjectRef<GtkCssProvider> css(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window),
+                                 GTK_STYLE_PROVIDER(css.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 } // namespace
 
 struct MainWindow::Impl {
@@ -99,7 +116,8 @@ struct MainWindow::Impl {
   // The address of the document last committed in the main frame.
   std::string committed_url;
   bool closed = false;
-  std::string failure; // why the event loop had to stop
+  config::Rgb background; // under the page until it paints
+  std::string failure;    // why the event loop had to stop
 
   static void serve(WebKitURISchemeRequest* request, gpointer data);
   static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
@@ -205,6 +223,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
   impl->resources = std::move(resources);
   impl->messages = std::move(messages);
   Impl* self = impl.get();
+  self->background = options.window.background;
 
   // One profile in the fixed data folder, so local storage survives restarts.
   const ObjectRef<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
@@ -258,6 +277,9 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
         }
       }),
       self);
+  // The page's own colour under it from the first frame, not WebKit's white.
+  const GdkRGBA background = rgba(options.window.background);
+  webkit_web_view_set_background_color(self->view, &background);
   // Start the first load before anything else so the page is on its way.
   webkit_web_view_load_uri(self->view, origin_page_url(kPrivateOrigin, options.start_page).c_str());
 
@@ -282,6 +304,16 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
         pixels.get(), GDK_COLORSPACE_RGB, TRUE, 8, w.icon_size, w.icon_size, w.icon_size * 4));
     gtk_window_set_icon(window, icon.get());
   }
+  paint_background(self->window, w.background); // not GTK's light grey while the view starts
+  // The X server fills a newly mapped window with its background before GTK
+  // draws anything: that background is the page's colour too, not black.
+  g_signal_connect(self->window, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer d) {
+                     const GdkRGBA colour = rgba(*static_cast<const config::Rgb*>(d));
+                     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+                     gdk_window_set_background_rgba(gtk_widget_get_window(widget), &colour);
+                     G_GNUC_END_IGNORE_DEPRECATIONS
+                   }),
+                   &self->background);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(self->view));
   g_signal_connect(self->window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer d) {
                      static_cast<Impl*>(d)->closed = true;

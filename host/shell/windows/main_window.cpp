@@ -21,6 +21,7 @@
 #include "host/shell/main_window.hpp"
 #include "host/shell/page_policy.hpp"
 #include "host/shell/windows/com_handler.hpp"
+#include "host/shell/windows/loader_environment.hpp"
 #include "host/shell/windows/permission_policy.hpp"
 #include "host/shell/windows/posted_tasks.hpp"
 #include "host/shell/windows/process_failure.hpp"
@@ -84,6 +85,7 @@ struct MainWindow::Impl {
   ResourceHandler resources;
   MessageHandler messages;
   std::string start_url;
+  config::Rgb background;      // under the page until it paints
   std::string runtime_version; // the WebView2 runtime's, e.g. "120.0.2210.91"
   ComRef<ICoreWebView2Environment> environment;
   ComRef<ICoreWebView2Controller> controller;
@@ -168,7 +170,7 @@ struct MainWindow::Impl {
       return S_OK;
     }
     // Nothing is loaded until every rule is in place.
-    if (apply_settings() && subscribe_events() &&
+    if (apply_settings() && paint_background() && subscribe_events() &&
         check(webview->AddWebResourceRequestedFilter(to_wide(kWebViewRequestFilter).value().c_str(),
                                                      COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
               "cannot filter the web view's requests")) {
@@ -275,6 +277,20 @@ struct MainWindow::Impl {
       controller4->put_AllowExternalDrop(FALSE);
     }
     return true;
+  }
+
+  // The web view shows the page's colour before and between its documents
+  // (white otherwise), set before anything is loaded.
+  bool paint_background() {
+    ComRef<ICoreWebView2Controller2> controller2;
+    if (!check(controller->QueryInterface(IID_ICoreWebView2Controller2,
+                                          reinterpret_cast<void**>(controller2.put())),
+               "the WebView2 runtime is too old")) {
+      return false;
+    }
+    const COREWEBVIEW2_COLOR colour{255, background.red, background.green, background.blue};
+    return check(controller2->put_DefaultBackgroundColor(colour),
+                 "cannot set the web view's background");
   }
 
   // Each subscription is checked: a missing handler would let the page past a rule.
@@ -491,6 +507,9 @@ MainWindow::~MainWindow() = default;
 
 Result<std::unique_ptr<MainWindow>>
 MainWindow::open(const WindowOptions& options, ResourceHandler resources, MessageHandler messages) {
+  // Before the loader is asked anything: it reads its overrides, and the
+  // first colour of the web view, from this process's environment.
+  prepare_loader_environment(options.window.background, kDeveloperBuild);
   const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(com)) {
     return Error{"cannot start COM: " + hresult_text(com)};
@@ -510,6 +529,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
   impl->resources = std::move(resources);
   impl->messages = std::move(messages);
   impl->start_url = origin_page_url(kWebViewOrigin, options.start_page);
+  impl->background = options.window.background;
 
   WNDCLASSEXW type{};
   type.cbSize = sizeof type;
@@ -518,7 +538,13 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
   type.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
   type.hIcon = ::LoadIconW(type.hInstance, MAKEINTRESOURCEW(1));  // the program's own icon group
   type.lpszClassName = kWindowClass;
-  ::RegisterClassExW(&type);
+  // The window is the page's colour while the web view starts, not unpainted
+  // black; the class owns the brush.
+  const config::Rgb& colour = options.window.background;
+  type.hbrBackground = ::CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
+  if (::RegisterClassExW(&type) == 0 && type.hbrBackground != nullptr) {
+    ::DeleteObject(type.hbrBackground); // no class took it
+  }
 
   const DWORD style = options.window.resizable
                           ? WS_OVERLAPPEDWINDOW

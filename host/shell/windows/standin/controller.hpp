@@ -1,18 +1,24 @@
 #pragma once
 // Test-only WebView2 stand-in (never shipped): the controller of the one web
 // view of an environment. Bounds and visibility are recorded and sent to the
-// driver; Close closes the driver's page and waits for it.
+// driver; so is the default background colour, which WebView2 takes only
+// opaque or fully transparent (E_INVALIDARG otherwise). Close closes the
+// driver's page and waits for it.
 #include "WebView2.h"
 #include "host/shell/windows/standin/web_view.hpp"
 
 namespace tovanel::standin {
+
+/// A colour as the driver takes it: {"r","g","b","a"}, each 0 to 255.
+Json colour_fields(COREWEBVIEW2_COLOR colour);
 
 class Controller final
     : public ComObject<ICoreWebView2Controller4, IID_ICoreWebView2Controller,
                        IID_ICoreWebView2Controller2, IID_ICoreWebView2Controller3,
                        IID_ICoreWebView2Controller4> {
 public:
-  Controller(std::shared_ptr<DriverLink> link, ComRef<WebView> web_view, HWND parent);
+  Controller(std::shared_ptr<DriverLink> link, ComRef<WebView> web_view, HWND parent,
+             COREWEBVIEW2_COLOR background);
 
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* out) override;
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override;
@@ -91,7 +97,7 @@ private:
   RECT bounds_{};
   BOOL visible_ = TRUE;
   double zoom_ = 1.0;
-  COREWEBVIEW2_COLOR background_{255, 255, 255, 255};
+  COREWEBVIEW2_COLOR background_;
   BOOL external_drop_ = TRUE;
   bool closed_ = false;
 };

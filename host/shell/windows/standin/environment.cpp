@@ -20,8 +20,10 @@ HRESULT Environment::CreateCoreWebView2Controller(
   auto done = ComRef<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler);
   auto self = ComRef<ICoreWebView2Environment>::share(this);
   link_->request(
-      Json{{"op", "createView"}, {"parentVisible", ::IsWindowVisible(parent) != FALSE}},
-      [link = link_, done, self, parent](const Json& answer) {
+      Json{{"op", "createView"},
+           {"parentVisible", ::IsWindowVisible(parent) != FALSE},
+           {"background", colour_fields(background_)}},
+      [link = link_, done, self, parent, background = background_](const Json& answer) {
         if (const auto error = answer_error(answer); !error.empty()) {
           std::fprintf(stderr, "webview2 stand-in: the driver cannot make the page: %s\n",
                        error.c_str());
@@ -29,7 +31,8 @@ HRESULT Environment::CreateCoreWebView2Controller(
           return;
         }
         auto view = ComRef<WebView>::adopt(new WebView(link, self));
-        auto controller = ComRef<Controller>::adopt(new Controller(link, std::move(view), parent));
+        auto controller =
+            ComRef<Controller>::adopt(new Controller(link, std::move(view), parent, background));
         done->Invoke(S_OK, controller.get());
       });
   return S_OK;

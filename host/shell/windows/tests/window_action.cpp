@@ -2,8 +2,10 @@
 // console's window what a user would do with it, from another process as the
 // desktop does. `window_action move X Y` moves the window's top-left corner
 // to X,Y on the screen; `window_action minimize` and `window_action restore`
-// minimise and restore it. Ends with 0, 1 and a line when the window cannot
-// be found or the action fails, 2 for a wrong command line.
+// minimise and restore it; `window_action colour` prints the colour it shows
+// at the centre of its client area, read from the screen, as "R G B". Ends
+// with 0, 1 and a line when the window cannot be found or the action fails,
+// 2 for a wrong command line.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -24,7 +26,7 @@ int fail(const char* what) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: window_action move X Y | minimize | restore\n");
+  std::fprintf(stderr, "usage: window_action move X Y | minimize | restore | colour\n");
   return 2;
 }
 
@@ -48,6 +50,26 @@ HWND console_window() {
   return nullptr;
 }
 
+int print_colour(HWND window) {
+  RECT client{};
+  if (!::GetClientRect(window, &client)) {
+    return fail("cannot read the client area");
+  }
+  POINT centre{client.right / 2, client.bottom / 2};
+  ::ClientToScreen(window, &centre);
+  HDC screen = ::GetDC(nullptr);
+  if (screen == nullptr) {
+    return fail("cannot read the screen");
+  }
+  const COLORREF colour = ::GetPixel(screen, centre.x, centre.y);
+  ::ReleaseDC(nullptr, screen);
+  if (colour == CLR_INVALID) {
+    return fail("cannot read the pixel");
+  }
+  std::printf("%u %u %u\n", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  return 0;
+}
+
 int act(HWND window, std::wstring_view action, int argc, wchar_t** argv) {
   if (action == L"move" && argc == 4) {
     int x = 0;
@@ -64,6 +86,9 @@ int act(HWND window, std::wstring_view action, int argc, wchar_t** argv) {
     ::ShowWindow(window, action == L"minimize" ? SW_MINIMIZE : SW_RESTORE);
     const bool minimized = ::IsIconic(window) != FALSE;
     return minimized == (action == L"minimize") ? 0 : fail("the window did not change its state");
+  }
+  if (action == L"colour" && argc == 2) {
+    return print_colour(window);
   }
   return usage();
 }

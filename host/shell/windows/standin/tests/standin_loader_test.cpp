@@ -135,6 +135,7 @@ protected:
     const Json create = driver.next();
     ASSERT_EQ(create.value("op", ""), "createView");
     EXPECT_EQ(create.value("parentVisible", true), false);
+    created = create;
     driver.answer(create, Json::object());
     ASSERT_TRUE(pump_until([&] { return done; }));
     ASSERT_TRUE(controller);
@@ -158,6 +159,7 @@ protected:
   const std::wstring profile = scratch + L"\\profile";
   HWND parent = nullptr;
   Json hello;
+  Json created; // the driver's createView
   ComRef<ICoreWebView2Environment> environment;
   ComRef<ICoreWebView2Controller> controller;
   ComRef<ICoreWebView2> webview;
@@ -651,6 +653,86 @@ TEST_F(StandIn, CloseWaitsForTheDriverAndEndsTheView) {
   EXPECT_EQ(webview->Navigate(L"http://tovanel.localhost/"),
             HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
   EXPECT_EQ(controller->put_IsVisible(FALSE), HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+}
+
+// The loader's documented environment variables, which any user can set,
+// override what the program passes.
+class StandInOverrides : public StandIn {
+protected:
+  void TearDown() override {
+    for (const wchar_t* name : kSet) {
+      ::SetEnvironmentVariableW(name, nullptr);
+    }
+    StandIn::TearDown();
+    ::RemoveDirectoryW(elsewhere.c_str());
+    ::RemoveDirectoryW(scratch.c_str());
+  }
+  void set(const wchar_t* name, const std::wstring& value) {
+    ::SetEnvironmentVariableW(name, value.c_str());
+  }
+  static constexpr const wchar_t* kSet[] = {
+      L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", L"WEBVIEW2_USER_DATA_FOLDER",
+      L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE",   L"WEBVIEW2_CHANNEL_SEARCH_KIND",
+      L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",    L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR"};
+  const std::wstring elsewhere = scratch + L"\\elsewhere";
+};
+
+TEST_F(StandInOverrides, ReplaceTheProgramsArgumentsAndProfileAndReachTheDriver) {
+  set(L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", L"--remote-debugging-port=9222");
+  set(L"WEBVIEW2_USER_DATA_FOLDER", elsewhere);
+  set(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", L"1");
+  set(L"WEBVIEW2_CHANNEL_SEARCH_KIND", L"1");
+  ASSERT_NO_FATAL_FAILURE(open_environment());
+  EXPECT_EQ(hello.value("args", ""), "--remote-debugging-port=9222");
+  EXPECT_EQ(hello.value("windowsProfile", ""), to_utf8(elsewhere));
+  EXPECT_EQ(
+      hello.value("runtimeChoices", Json::object()),
+      (Json{{"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", "1"}, {"WEBVIEW2_CHANNEL_SEARCH_KIND", "1"}}));
+}
+
+TEST_F(StandInOverrides, ABrowserFolderWithoutTheRuntimeFailsAsTheLoaderDoes) {
+  set(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", scratch);
+  bool called = false;
+  const auto handler = EnvironmentDone::make([&](HRESULT, ICoreWebView2Environment* e) {
+    environment = ComRef<ICoreWebView2Environment>::share(e);
+    called = true;
+    return S_OK;
+  });
+  const HRESULT hr = loader().create(nullptr, profile.c_str(), nullptr, handler.get());
+  EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  if (SUCCEEDED(hr)) { // it went on to the driver: let it finish, so the test ends
+    driver.answer(driver.next(), {{"version", "1.0.0.0"}});
+    pump_until([&] { return called; });
+  }
+  LPWSTR version = nullptr;
+  EXPECT_EQ(loader().version(nullptr, &version), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  ::CoTaskMemFree(version);
+}
+
+// The first colour comes from WEBVIEW2_DEFAULT_BACKGROUND_COLOR; each later
+// one goes to the driver; a translucent one is refused.
+TEST_F(StandInOverrides, TheDefaultBackgroundStartsFromTheEnvironmentAndReachesTheDriver) {
+  set(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", L"FF2F2F2F");
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  EXPECT_EQ(created.value("background", Json()),
+            (Json{{"r", 47}, {"g", 47}, {"b", 47}, {"a", 255}}));
+  ComRef<ICoreWebView2Controller2> controller2;
+  ASSERT_EQ(controller->QueryInterface(IID_ICoreWebView2Controller2,
+                                       reinterpret_cast<void**>(controller2.put())),
+            S_OK);
+  COREWEBVIEW2_COLOR colour{};
+  ASSERT_EQ(controller2->get_DefaultBackgroundColor(&colour), S_OK);
+  EXPECT_EQ((std::vector<int>{colour.A, colour.R, colour.G, colour.B}),
+            (std::vector<int>{255, 47, 47, 47}));
+  EXPECT_EQ(controller2->put_DefaultBackgroundColor({128, 1, 2, 3}), E_INVALIDARG);
+  ASSERT_EQ(controller2->put_DefaultBackgroundColor({255, 1, 2, 3}), S_OK);
+  EXPECT_EQ(driver.next(), (Json{{"op", "background"}, {"r", 1}, {"g", 2}, {"b", 3}, {"a", 255}}));
+}
+
+TEST_F(StandIn, WithoutTheVariableTheDefaultBackgroundIsWhite) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  EXPECT_EQ(created.value("background", Json()),
+            (Json{{"r", 255}, {"g", 255}, {"b", 255}, {"a", 255}}));
 }
 
 } // namespace
