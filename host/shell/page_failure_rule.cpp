@@ -27,7 +27,7 @@ PageFailureAction PageFailureRule::failed(std::string failure) {
     return {PageFailureAction::end_run, std::move(failure)};
   }
   last_failure_ = now;
-  return {PageFailureAction::reload, std::move(failure)};
+  return {PageFailureAction::reload, failure + ": loading the console's page again"};
 }
 
 } // namespace tovanel::shell

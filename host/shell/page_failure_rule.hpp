@@ -17,11 +17,11 @@ namespace tovanel::shell {
 enum class PageProcessEnd { crashed, out_of_memory };
 
 /// What the window does next: nothing, load the start page again, or end
-/// the run. `failure` is the failure's line, set unless the window carries on:
-/// the run's error when it ends, a diagnostic when the page is loaded again.
+/// the run. `line` is set unless the window carries on: the run's error when
+/// it ends, the diagnostic the window writes when it loads the page again.
 struct PageFailureAction {
   enum Step { carry_on, reload, end_run } step = carry_on;
-  std::string failure;
+  std::string line;
   bool operator==(const PageFailureAction&) const = default;
 };
 

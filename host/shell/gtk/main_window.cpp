@@ -134,13 +134,13 @@ void MainWindow::Impl::on_page_failure(const PageFailureAction& action) {
   }
   stop_unresponsive_reports();
   if (action.step == PageFailureAction::end_run) {
-    failure = action.failure;
+    failure = action.line;
     if (gtk_main_level() > 0) {
       gtk_main_quit();
     }
     return;
   }
-  std::cerr << action.failure << ": loading the console's page again" << std::endl;
+  std::cerr << action.line << std::endl;
   // A hung process is ended first, so the page comes back in a new one; its
   // end is reported as by the API, which the rule does not count.
   if (webkit_web_view_get_is_web_process_responsive(view) == FALSE) {

@@ -21,7 +21,7 @@ struct Case {
   const char* name;
   std::vector<Event> events;
   std::vector<Step> steps; // one per event; `answers` gives carry_on
-  std::string failure;     // the last step's line
+  std::string line;        // the last step's
 };
 
 std::vector<Step> replay(const std::vector<Event>& events, std::string* failure) {
@@ -45,8 +45,8 @@ std::vector<Step> replay(const std::vector<Event>& events, std::string* failure)
       rule.responsive();
       break;
     }
-    EXPECT_EQ(action.step != Step::carry_on, !action.failure.empty());
-    *failure = action.failure;
+    EXPECT_EQ(action.step != Step::carry_on, !action.line.empty());
+    *failure = action.line;
     steps.push_back(action.step);
   }
   return steps;
@@ -56,13 +56,16 @@ void expect_cases(std::span<const Case> cases) {
   for (const Case& c : cases) {
     std::string failure;
     EXPECT_EQ(replay(c.events, &failure), c.steps) << c.name;
-    EXPECT_EQ(failure, c.failure) << c.name;
+    EXPECT_EQ(failure, c.line) << c.name;
   }
 }
 
 TEST(PageFailureRule, OneFailureReloadsAndASecondWithinAMinuteEndsTheRun) {
   const Case cases[] = {
-      {"one crash reloads", {{0, Event::crash}}, {Step::reload}, "the web view's process crashed"},
+      {"one crash reloads",
+       {{0, Event::crash}},
+       {Step::reload},
+       "the web view's process crashed: loading the console's page again"},
       {"a second crash within the minute ends the run",
        {{0, Event::crash}, {59, Event::crash}},
        {Step::reload, Step::end_run},
@@ -70,7 +73,7 @@ TEST(PageFailureRule, OneFailureReloadsAndASecondWithinAMinuteEndsTheRun) {
       {"a second crash a minute later reloads again",
        {{0, Event::crash}, {60, Event::crash}},
        {Step::reload, Step::reload},
-       "the web view's process crashed"},
+       "the web view's process crashed: loading the console's page again"},
       {"the minute runs from the last reload, not the first crash",
        {{0, Event::crash}, {70, Event::crash}, {120, Event::crash}},
        {Step::reload, Step::reload, Step::end_run},
@@ -92,7 +95,7 @@ TEST(PageFailureRule, AnUnresponsiveRendererCountsAsAFailureAfterThirtySeconds) 
       {"reports over 30 s reload",
        {{0, Event::hang}, {15, Event::hang}, {30, Event::hang}},
        {Step::carry_on, Step::carry_on, Step::reload},
-       "the web view's process stopped responding"},
+       "the web view's process stopped responding: loading the console's page again"},
       {"answering again starts the 30 s over",
        {{0, Event::hang}, {20, Event::answers}, {25, Event::hang}, {50, Event::hang}},
        {Step::carry_on, Step::carry_on, Step::carry_on, Step::carry_on},
