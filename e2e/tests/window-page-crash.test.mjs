@@ -28,21 +28,36 @@ async function openWindow() {
   const dataHome = mkdtempSync(path.join(tmpdir(), 'tovanel-data-'));
   const opener = fakeOpener();
   const sim = await startSimulator();
-  const driver = await startDriver({ env: { XDG_DATA_HOME: dataHome, ...opener.env } });
-  const session = await driver.newSession();
-  const [program] = await waitFor(
-    () => {
-      const found = descendants(driver.pid).filter((p) => p.name.startsWith('tovanel-agent'));
-      return found.length && found;
-    },
-    { what: 'the window program' },
-  );
-  await pointWindowAt(session, sim.baseUrl, { timeoutMs: WINDOW_START_MS });
-  await waitFor(
-    async () => (await session.execute('return location.pathname;')) === DASHBOARD_ROUTE,
-    { what: 'the dashboard', timeoutMs: WINDOW_START_MS },
-  );
-  await waitForConnections(sim, 1, { timeoutMs: WINDOW_START_MS });
+  let driver;
+  let session;
+  let program;
+  const removeAll = async () => {
+    await driver?.stop();
+    await sim.stop();
+    rmSync(dataHome, { recursive: true, force: true });
+    opener.remove();
+  };
+  try {
+    driver = await startDriver({ env: { XDG_DATA_HOME: dataHome, ...opener.env } });
+    session = await driver.newSession();
+    [program] = await waitFor(
+      () => {
+        const found = descendants(driver.pid).filter((p) => p.name.startsWith('tovanel-agent'));
+        return found.length && found;
+      },
+      { what: 'the window program' },
+    );
+    await pointWindowAt(session, sim.baseUrl, { timeoutMs: WINDOW_START_MS });
+    await waitFor(
+      async () => (await session.execute('return location.pathname;')) === DASHBOARD_ROUTE,
+      { what: 'the dashboard', timeoutMs: WINDOW_START_MS },
+    );
+    await waitForConnections(sim, 1, { timeoutMs: WINDOW_START_MS });
+  } catch (error) {
+    await session?.close().catch(() => {});
+    await removeAll();
+    throw error;
+  }
 
   const webProcesses = () =>
     descendants(program.pid).filter((p) => p.name.startsWith('WebKitWebProces'));
@@ -75,10 +90,7 @@ async function openWindow() {
       await session.close().catch(() => {});
       if (running(program.pid)) process.kill(program.pid, 'SIGTERM');
       await waitFor(() => !running(program.pid), { what: 'the end of the window program' });
-      await driver.stop();
-      await sim.stop();
-      rmSync(dataHome, { recursive: true, force: true });
-      opener.remove();
+      await removeAll();
     },
   };
 }
