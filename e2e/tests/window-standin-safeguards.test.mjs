@@ -3,9 +3,8 @@
 // whatever listens on 127.0.0.1:80), the browser's facilities off before the
 // first navigation, downloads
 // cancelled, non-text messages dropped with a line, the web view told where
-// its window moved and hidden while it is minimised, a crash of the page's
-// process ending the run, a close during start-up ending it with 0, and the
-// window sized and scaled at the display's DPI.
+// its window moved and hidden while it is minimised, a close during start-up
+// ending it with 0, and the window sized and scaled at the display's DPI.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -278,24 +277,6 @@ describe('the Windows window under the WebView2 stand-in keeps its safeguards', 
         { width: shown.width, height: shown.height },
       );
       assert.equal(boundsSince(since).at(-1).visible, true, 'hidden again after the restore');
-    },
-  );
-
-  test(
-    "a crash of the page's process ends the run with its error line",
-    { timeout: 60000 },
-    async () => {
-      const session = await run.page.context().newCDPSession(run.page);
-      await session.send('Page.crash').catch(() => {}); // the page is gone before it answers
-      const code = await Promise.race([
-        run.program.exited,
-        new Promise((resolve) => setTimeout(() => resolve('still running'), 30000)),
-      ]);
-      assert.equal(code, 1, run.program.output().stderr);
-      assert.match(
-        run.program.output().stderr,
-        /error while running application: the web view's process crashed/,
-      );
     },
   );
 });

@@ -61,7 +61,9 @@ public:
   std::string shell_version() const override;
 
   /// Runs the event loop until the window is closed; fails when the web
-  /// view's process ends under it or the web view cannot be set up.
+  /// view cannot be set up, its browser process ends, or the page's process
+  /// fails again soon after it was reloaded for a failure
+  /// (page_failure_rule.hpp).
   Result<void> run();
 
   struct Impl;

@@ -1,5 +1,6 @@
 #include "host/shell/main_window.hpp"
 
+#include <chrono>
 #include <iostream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "host/shell/gtk/glib_owner.hpp"
 #include "host/shell/gtk/webkit_version.hpp"
 #include "host/shell/gtk/window_state.hpp"
+#include "host/shell/page_failure_rule.hpp"
 #include "host/shell/page_policy.hpp"
 #include "host/shell/private_origin.hpp"
 
@@ -25,6 +27,9 @@ constexpr const char* kChannelWorld = "tovanel";
 constexpr const char* kChannelHandler = "console";
 constexpr const char* kPageWorldHandler = "tovanel";
 constexpr const char* kChannelEvent = "tovanel-console-message";
+// WebKit says once that its web process stopped answering; the failure rule
+// counts repeated reports, so the window repeats it this often while it lasts.
+constexpr guint kUnresponsiveReportSeconds = 5;
 
 // In the page's world: window.chrome.webview.postMessage hands the text to
 // the channel world as a DOM event on the document. The calls it needs are
@@ -115,9 +120,18 @@ struct MainWindow::Impl {
   ObjectRef<WebKitWebContext> context;
   // The address of the document last committed in the main frame.
   std::string committed_url;
+  std::string start_url;
   bool closed = false;
   config::Rgb background; // under the page until it paints
-  std::string failure;    // why the event loop had to stop
+  std::string failure; // why the event loop had to stop
+  PageFailureRule page_failures{[] { return std::chrono::steady_clock::now(); }};
+  guint unresponsive_reports = 0; // the timer repeating the report, or 0
+
+  void on_page_failure(const PageFailureAction& action);
+  void stop_unresponsive_reports();
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                        gpointer data);
+  static void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data);
 
   static void serve(WebKitURISchemeRequest* request, gpointer data);
   static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
@@ -195,6 +209,66 @@ gboolean MainWindow::Impl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
   return TRUE;
 }
 
+void MainWindow::Impl::on_page_failure(const PageFailureAction& action) {
+  if (action.step == PageFailureAction::carry_on) {
+    return;
+  }
+  stop_unresponsive_reports();
+  if (action.step == PageFailureAction::end_run) {
+    failure = action.line;
+    if (gtk_main_level() > 0) {
+      gtk_main_quit();
+    }
+    return;
+  }
+  std::cerr << action.line << std::endl;
+  // A hung process is ended first, so the page comes back in a new one; its
+  // end is reported as by the API, which the rule does not count.
+  if (webkit_web_view_get_is_web_process_responsive(view) == FALSE) {
+    webkit_web_view_terminate_web_process(view);
+  }
+  webkit_web_view_load_uri(view, start_url.c_str());
+}
+
+void MainWindow::Impl::stop_unresponsive_reports() {
+  if (unresponsive_reports != 0) {
+    g_source_remove(unresponsive_reports);
+    unresponsive_reports = 0;
+  }
+}
+
+void MainWindow::Impl::on_web_process_terminated(WebKitWebView*,
+                                                 WebKitWebProcessTerminationReason reason,
+                                                 gpointer data) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    return;
+  }
+  auto* self = static_cast<Impl*>(data);
+  self->on_page_failure(self->page_failures.process_ended(
+      reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? PageProcessEnd::out_of_memory
+                                                         : PageProcessEnd::crashed));
+}
+
+void MainWindow::Impl::on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+  auto* self = static_cast<Impl*>(data);
+  if (webkit_web_view_get_is_web_process_responsive(view) != FALSE) {
+    self->stop_unresponsive_reports();
+    self->page_failures.responsive();
+    return;
+  }
+  if (self->unresponsive_reports == 0) {
+    self->unresponsive_reports = g_timeout_add_seconds(
+        kUnresponsiveReportSeconds,
+        +[](gpointer d) -> gboolean {
+          auto* impl = static_cast<Impl*>(d);
+          impl->on_page_failure(impl->page_failures.unresponsive());
+          return impl->unresponsive_reports != 0 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+        },
+        self);
+  }
+  self->on_page_failure(self->page_failures.unresponsive());
+}
+
 void MainWindow::Impl::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                              gpointer data) {
   const Owner<WebKitApplicationInfo*, &webkit_application_info_unref> info(
@@ -211,6 +285,7 @@ void MainWindow::Impl::on_automation_started(WebKitWebContext*, WebKitAutomation
 MainWindow::MainWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 MainWindow::~MainWindow() {
+  impl_->stop_unresponsive_reports();
   if (impl_->window != nullptr && !impl_->closed) {
     gtk_widget_destroy(impl_->window);
   }
@@ -262,26 +337,16 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
   apply_browser_rules(self->view, self->context.get(), browser_rules(kDeveloperBuild));
   g_signal_connect(self->view, "load-changed", G_CALLBACK(&Impl::on_load_changed), self);
   g_signal_connect(self->view, "decide-policy", G_CALLBACK(&Impl::on_decide_policy), self);
-  g_signal_connect(
-      self->view, "web-process-terminated",
-      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer d) {
-        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
-          return;
-        }
-        auto* impl = static_cast<Impl*>(d);
-        impl->failure = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                            ? "the web view's process exceeded its memory limit"
-                            : "the web view's process crashed";
-        if (gtk_main_level() > 0) {
-          gtk_main_quit();
-        }
-      }),
-      self);
+  g_signal_connect(self->view, "web-process-terminated",
+                   G_CALLBACK(&Impl::on_web_process_terminated), self);
+  g_signal_connect(self->view, "notify::is-web-process-responsive",
+                   G_CALLBACK(&Impl::on_responsive_changed), self);
   // The page's own colour under it from the first frame, not WebKit's white.
   const GdkRGBA background = rgba(options.window.background);
   webkit_web_view_set_background_color(self->view, &background);
   // Start the first load before anything else so the page is on its way.
-  webkit_web_view_load_uri(self->view, origin_page_url(kPrivateOrigin, options.start_page).c_str());
+  self->start_url = origin_page_url(kPrivateOrigin, options.start_page);
+  webkit_web_view_load_uri(self->view, self->start_url.c_str());
 
   // Dropped files stay with the host, never reaching the page as browser drops.
   gtk_drag_dest_unset(GTK_WIDGET(self->view));

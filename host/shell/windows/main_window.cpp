@@ -6,6 +6,7 @@
 
 #include <shlwapi.h>
 
+#include <chrono>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "host/common/windows/wide_text.hpp"
 #include "host/shell/browser_rules.hpp"
 #include "host/shell/main_window.hpp"
+#include "host/shell/page_failure_rule.hpp"
 #include "host/shell/page_policy.hpp"
 #include "host/shell/windows/com_handler.hpp"
 #include "host/shell/windows/loader_environment.hpp"
@@ -91,6 +93,7 @@ struct MainWindow::Impl {
   ComRef<ICoreWebView2Controller> controller;
   ComRef<ICoreWebView2> webview;
   std::optional<std::string> failure; // why the run must end with an error
+  PageFailureRule page_failures{[] { return std::chrono::steady_clock::now(); }};
 
   ~Impl() {
     close_task_window();
@@ -179,12 +182,16 @@ struct MainWindow::Impl {
     return S_OK;
   }
 
+  bool load_start_page() {
+    return check(webview->Navigate(to_wide(start_url).value_or(L"").c_str()),
+                 "cannot load the console's page");
+  }
+
   void load_page() {
     if (!window) {
       return; // closed while the permissions were being set
     }
-    if (check(webview->Navigate(to_wide(start_url).value_or(L"").c_str()),
-              "cannot load the console's page")) {
+    if (load_start_page()) {
       fit_web_view();
       controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
     }
@@ -342,13 +349,7 @@ struct MainWindow::Impl {
                [this](auto* h, auto* t) { return webview->add_WebResourceRequested(h, t); }) &&
            subscribe(
                ProcessFailed::make([this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) {
-                 COREWEBVIEW2_PROCESS_FAILED_KIND kind;
-                 if (SUCCEEDED(a->get_ProcessFailedKind(&kind))) {
-                   if (auto why = run_ending_failure(kind)) {
-                     fail(*why);
-                   }
-                 }
-                 return S_OK;
+                 return process_failed(a);
                }),
                [this](auto* h, auto* t) { return webview->add_ProcessFailed(h, t); }) &&
            subscribe(PermissionRequested::make(
@@ -384,6 +385,45 @@ struct MainWindow::Impl {
       args3->put_SavesInProfile(FALSE);
     }
     return args->put_State(permission_answer(kWebViewOrigin, kind, requester));
+  }
+
+  HRESULT process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+    if (FAILED(args->get_ProcessFailedKind(&kind))) {
+      return S_OK;
+    }
+    switch (webview_failure(kind)) {
+    case WebViewFailure::browser_gone:
+      fail(std::string(kBrowserProcessEnded));
+      break;
+    case WebViewFailure::page_gone: {
+      COREWEBVIEW2_PROCESS_FAILED_REASON reason = COREWEBVIEW2_PROCESS_FAILED_REASON_UNEXPECTED;
+      ComRef<ICoreWebView2ProcessFailedEventArgs2> args2;
+      if (SUCCEEDED(args->QueryInterface(IID_ICoreWebView2ProcessFailedEventArgs2,
+                                         reinterpret_cast<void**>(args2.put())))) {
+        args2->get_Reason(&reason);
+      }
+      page_failed(page_failures.process_ended(page_process_end(reason)));
+      break;
+    }
+    case WebViewFailure::page_unresponsive:
+      page_failed(page_failures.unresponsive());
+      break;
+    case WebViewFailure::other:
+      break;
+    }
+    return S_OK;
+  }
+
+  // The runtime leaves an error page, or a hung one, until the page is loaded
+  // again; the page's state is gone either way, so it starts over.
+  void page_failed(const PageFailureAction& action) {
+    if (action.step == PageFailureAction::end_run) {
+      fail(action.line);
+    } else if (action.step == PageFailureAction::reload) {
+      std::cerr << action.line << std::endl;
+      load_start_page();
+    }
   }
 
   HRESULT message_received(ICoreWebView2WebMessageReceivedEventArgs* args) {
