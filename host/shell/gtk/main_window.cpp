@@ -123,7 +123,7 @@ struct MainWindow::Impl {
   std::string start_url;
   bool closed = false;
   config::Rgb background; // under the page until it paints
-  std::string failure; // why the event loop had to stop
+  std::string failure;    // why the event loop had to stop
   PageFailureRule page_failures{[] { return std::chrono::steady_clock::now(); }};
   guint unresponsive_reports = 0; // the timer repeating the report, or 0
 
