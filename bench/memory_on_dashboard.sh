@@ -18,7 +18,7 @@ SAMPLES=5
 CONSOLE=$BUILD_DIR/bin/tovanel-agent
 FLOOR=$BUILD_DIR/tools/bare-window
 PROBE=$BUILD_DIR/tools/first-paint-probe
-REGION=340,392,120,28 # where bare-window draws its text
+REGION=340,478,120,28 # where bare-window draws its text
 require "$CONSOLE" "$FLOOR" "$PROBE"
 
 if port_busy "$AGENT_PORT"; then

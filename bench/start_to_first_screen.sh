@@ -22,7 +22,7 @@ FLOOR=$BUILD_DIR/tools/bare-window
 PROBE=$BUILD_DIR/tools/first-paint-probe
 # Where both programs draw "Starting..." in their 800 x 600 window: the box of
 # the start screen's text line with some margin.
-REGION=340,392,120,28
+REGION=340,478,120,28
 require "$CONSOLE" "$FLOOR" "$PROBE"
 
 if port_busy "$AGENT_PORT"; then

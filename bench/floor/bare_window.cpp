@@ -14,7 +14,7 @@ constexpr char kPage[] = R"html(<!doctype html>
 <html><head><meta charset="utf-8"><title>Bare window</title></head>
 <body style="margin:0;background:rgb(47,47,47);color:rgb(246,246,246);
 font:12px/16px Inter,Avenir,Helvetica,Arial,sans-serif">
-<p style="position:absolute;top:398px;left:0;right:0;margin:0;text-align:center">Starting...</p>
+<p style="position:absolute;top:484px;left:0;right:0;margin:0;text-align:center">Starting...</p>
 </body></html>)html";
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
