@@ -3,7 +3,15 @@
 // the program started through scripts/windows/standin-run.sh, and closed as a
 // user would close its window.
 import { execFile, spawn } from 'node:child_process';
-import { copyFileSync, existsSync, mkdtempSync, readdirSync, statSync } from 'node:fs';
+import {
+  copyFileSync,
+  existsSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+  statSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -94,6 +102,22 @@ export async function wineLocalAppData() {
   return wine('winepath', '-u', folder);
 }
 
+/** Each test file gets the program in a fresh data folder of the Wine prefix. */
+export async function freshDataFolder() {
+  const folder = path.join(await wineLocalAppData(), 'Silvanode.Desktop');
+  rmSync(folder, { recursive: true, force: true });
+  return folder;
+}
+
+/** The program's messages to the stand-in, as TOVANEL_STANDIN_RECORD keeps them. */
+export function recorded(file) {
+  if (!existsSync(file)) return [];
+  return readFileSync(file, 'utf8')
+    .split('\n')
+    .filter(Boolean)
+    .map((line) => JSON.parse(line));
+}
+
 /** Closes the program's window as its close button would (WM_CLOSE). */
 export async function closeProgramWindow() {
   await wine('taskkill', '/im', programName);
@@ -111,7 +135,8 @@ export async function closeWhileHeld(releaseFile) {
 /**
  * Does to the program's window what a user would, from another process:
  * ('move', x, y) puts its top-left corner at x,y on the screen; ('minimize')
- * and ('restore') minimise and restore it.
+ * and ('restore') minimise and restore it; ('endsession') sends it the
+ * WM_ENDSESSION of an installer's Restart Manager closing the program.
  */
 export async function windowAction(...args) {
   await wine(windowActionTool, ...args.map(String));

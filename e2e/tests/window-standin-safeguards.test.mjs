@@ -7,7 +7,7 @@
 // window sized and scaled at the display's DPI.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -21,11 +21,12 @@ import {
   closeProgramWindow,
   closeWhileHeld,
   consolePage,
+  freshDataFolder,
   programFolder,
+  recorded,
   standinUnavailable,
   startProgram,
   windowAction,
-  wineLocalAppData,
 } from '../lib/standin-program.mjs';
 import { invoke, playwrightView } from '../lib/window-cases.mjs';
 
@@ -38,15 +39,6 @@ const wine = (...args) =>
   promisify(execFile)(path.join(root, 'scripts/windows/wine-run.sh'), args).then((r) =>
     r.stdout.trim(),
   );
-
-/** The program's messages to the stand-in, as TOVANEL_STANDIN_RECORD keeps them. */
-function recorded(file) {
-  if (!existsSync(file)) return [];
-  return readFileSync(file, 'utf8')
-    .split('\n')
-    .filter(Boolean)
-    .map((line) => JSON.parse(line));
-}
 
 /**
  * A TCP listener on 127.0.0.1:port that keeps the first line of every
@@ -75,13 +67,6 @@ async function recordingListener(port) {
       for (const socket of sockets) socket.destroy();
     });
   return listener;
-}
-
-/** Each test file gets the program in a fresh data folder of the Wine prefix. */
-async function freshDataFolder() {
-  const folder = path.join(await wineLocalAppData(), 'Silvanode.Desktop');
-  rmSync(folder, { recursive: true, force: true });
-  return folder;
 }
 
 /** The program's run shown in a Chromium the test drives. */

@@ -92,15 +92,21 @@ struct MainWindow::Impl {
 
   ~Impl() {
     close_task_window();
-    if (controller) {
-      controller->Close();
-    }
-    webview.reset();
-    controller.reset();
+    close_web_view();
     environment.reset();
     if (window) {
       ::SetWindowLongPtrW(window.get(), GWLP_USERDATA, 0);
       window.reset();
+    }
+  }
+
+  // WebView2 closes a view itself once its parent window is gone, and fails
+  // every later call: it is closed here while the window still stands.
+  void close_web_view() {
+    webview.reset();
+    if (controller) {
+      controller->Close();
+      controller.reset();
     }
   }
 
@@ -388,6 +394,7 @@ struct MainWindow::Impl {
       return 0;
     case WM_DESTROY:
       if (self != nullptr) {
+        self->close_web_view(); // first: the window's children go after this message
         static_cast<void>(self->window.release()); // the system destroys it
         close_task_window();                       // a worker's late reply has no page to go to
         ::PostQuitMessage(0);

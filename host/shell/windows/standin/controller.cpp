@@ -9,7 +9,24 @@ constexpr std::chrono::seconds kCloseWait{10};
 }
 
 Controller::Controller(std::shared_ptr<DriverLink> link, ComRef<WebView> web_view, HWND parent)
-    : link_(std::move(link)), web_view_(std::move(web_view)), parent_(parent) {}
+    : link_(std::move(link)), web_view_(std::move(web_view)), parent_(parent) {
+  watch_parent();
+}
+
+void Controller::watch_parent() {
+  watch_ = std::make_unique<ParentWatch>(parent_, [this] { parent_destroyed(); });
+}
+
+void Controller::parent_destroyed() {
+  if (closed_) {
+    return;
+  }
+  closed_ = true;
+  parent_gone_ = true;
+  std::fprintf(stderr, "webview2 stand-in: the parent window went before the controller's Close\n");
+  web_view_->close();
+  link_->request(Json{{"op", "close"}, {"parentDestroyed", true}}, [](const Json&) {});
+}
 
 Controller::~Controller() {
   // Letting go of the last reference closes the web view, as in WebView2;
@@ -108,6 +125,7 @@ HRESULT Controller::put_ParentWindow(HWND parent) {
     return kClosed;
   }
   parent_ = parent;
+  watch_parent();
   return S_OK;
 }
 
@@ -126,9 +144,10 @@ HRESULT Controller::NotifyParentWindowPositionChanged() {
 
 HRESULT Controller::Close() {
   if (closed_) {
-    return S_OK;
+    return parent_gone_ ? kClosed : S_OK;
   }
   closed_ = true;
+  watch_.reset();
   web_view_->close();
   const auto answer = link_->call(Json{{"op", "close"}}, kCloseWait);
   if (!answer) {

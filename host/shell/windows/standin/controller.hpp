@@ -1,8 +1,13 @@
 #pragma once
 // Test-only WebView2 stand-in (never shipped): the controller of the one web
 // view of an environment. Bounds and visibility are recorded and sent to the
-// driver; Close closes the driver's page and waits for it.
+// driver; Close closes the driver's page and waits for it. As in WebView2,
+// the parent window's destruction closes a view the program left open, and
+// every later call (Close too) fails with ERROR_INVALID_STATE.
+#include <memory>
+
 #include "WebView2.h"
+#include "host/shell/windows/standin/parent_watch.hpp"
 #include "host/shell/windows/standin/web_view.hpp"
 
 namespace tovanel::standin {
@@ -84,6 +89,8 @@ public:
 private:
   ~Controller() override;
   void send_bounds();
+  void watch_parent();
+  void parent_destroyed();
 
   std::shared_ptr<DriverLink> link_;
   ComRef<WebView> web_view_;
@@ -94,6 +101,8 @@ private:
   COREWEBVIEW2_COLOR background_{255, 255, 255, 255};
   BOOL external_drop_ = TRUE;
   bool closed_ = false;
+  bool parent_gone_ = false; // closed by the parent's destruction, not by Close
+  std::unique_ptr<ParentWatch> watch_;
 };
 
 } // namespace tovanel::standin

@@ -570,6 +570,25 @@ TEST_F(StandIn, CloseWaitsForTheDriverAndEndsTheView) {
   EXPECT_EQ(webview->Navigate(L"http://tovanel.localhost/"),
             HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
   EXPECT_EQ(controller->put_IsVisible(FALSE), HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+  ASSERT_TRUE(::DestroyWindow(parent));
+  parent = nullptr;
+  EXPECT_TRUE(driver.quiet()) << "closed again when its parent went";
+}
+
+// A parent window destroyed under an open view closes it, as WebView2 does:
+// every later call fails, Close too.
+TEST_F(StandIn, TheParentsDestructionClosesAViewLeftOpen) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  ASSERT_TRUE(::DestroyWindow(parent));
+  parent = nullptr;
+  const Json close = driver.next();
+  EXPECT_EQ(close.value("op", ""), "close");
+  EXPECT_EQ(close.value("parentDestroyed", false), true);
+  constexpr HRESULT closed = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  EXPECT_EQ(controller->put_IsVisible(TRUE), closed);
+  EXPECT_EQ(webview->Navigate(L"http://tovanel.localhost/"), closed);
+  EXPECT_EQ(controller->Close(), closed);
+  EXPECT_TRUE(driver.quiet());
 }
 
 } // namespace
