@@ -7,7 +7,7 @@
 // WebView2 environment with one web view.
 //
 // Usage: node --experimental-websocket driver.mjs [--cdp WS_URL] [--record FILE]
-//          [--hold-hello FILE]
+//          [--hold-hello FILE] [--hold-create-view FILE]
 //   Prints "Stand-in driver at 127.0.0.1:PORT" once it listens.
 //   --cdp     show the page in a new tab of the browser at this DevTools
 //             WebSocket address instead of starting a headless Chromium on the
@@ -19,6 +19,9 @@
 //             so a test can close the program's window while its environment
 //             is still coming; prints "Stand-in driver holds hello until
 //             FILE exists" when it starts waiting.
+//   --hold-create-view  the same for `createView` (the page is made, the
+//             answer waits), so a test can close the window while its web
+//             view is being made.
 //
 // Additions to the wire (optional fields only):
 //   - `message` events carry `frame` (bool): the sender is a sub-frame's document.
@@ -53,7 +56,7 @@ const UNDECIDED = {
 };
 
 /** Serves one environment on `socket` until it closes. */
-function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
+function serveEnvironment(socket, { cdpUrl, record, holdHello, holdCreateView }) {
   const pending = new Map(); // `${key} ${number}` -> resolve
   const counters = { request: 0, navigation: 0, window: 0, download: 0 };
   const filters = filterSet();
@@ -113,10 +116,7 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
           wire.write({ event: 'browserExited' });
           socket.end();
         });
-        if (holdHello) {
-          process.stdout.write(`Stand-in driver holds hello until ${holdHello} exists\n`);
-          while (!ended && !existsSync(holdHello)) await pause(50);
-        }
+        await hold('hello', holdHello);
         return answer(m.id, { version: browser.version });
       case 'createView':
         if (!browser) throw new Error('createView before hello');
@@ -130,6 +130,7 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
           dialogs: () => settings.scriptDialogs !== false && Boolean(cdpUrl),
         });
         if (bounds) await view.bounds(bounds);
+        await hold('createView', holdCreateView);
         return answer(m.id);
       case 'settings':
         for (const [key, value] of Object.entries(m)) {
@@ -160,6 +161,13 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
       default:
         throw new Error(`unknown op ${JSON.stringify(m.op)}`);
     }
+  }
+
+  // Holds the answer to `op` until `file` exists (or the connection ends).
+  async function hold(op, file) {
+    if (!file) return;
+    process.stdout.write(`Stand-in driver holds ${op} until ${file} exists\n`);
+    while (!ended && !existsSync(file)) await pause(50);
   }
 
   function requireView() {
@@ -213,6 +221,7 @@ const { values } = parseArgs({
     cdp: { type: 'string' },
     record: { type: 'string' },
     'hold-hello': { type: 'string' },
+    'hold-create-view': { type: 'string' },
     port: { type: 'string' },
   },
 });
@@ -222,6 +231,7 @@ const server = createServer((socket) => {
     cdpUrl: values.cdp,
     record: values.record,
     holdHello: values['hold-hello'],
+    holdCreateView: values['hold-create-view'],
   });
   environments.add(environment);
   socket.on('close', () => environments.delete(environment));

@@ -1,6 +1,7 @@
 // The Windows window's close, seen through the WebView2 stand-in: however
 // the window is closed, the program closes its web view while the window
-// still stands (WebView2 closes a view itself once its parent is gone).
+// still stands (WebView2 closes a view itself once its parent is gone), and a
+// close while the web view is being made ends the run as the user asked.
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -9,6 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import { until } from '../lib/dashboard-fixture.mjs';
 import {
   closeProgramWindow,
+  closeWhileHeld,
   freshDataFolder,
   programFolder,
   recorded,
@@ -70,4 +72,45 @@ describe('the Windows window closed', { skip }, () => {
       }
     });
   }
+});
+
+// The driver holds its answer to createView until the window has been sent
+// WM_CLOSE: WebView2 then ends the creation with E_ABORT, inside the window's
+// destruction.
+describe('the Windows window closed while its web view is being made', { skip }, () => {
+  test(
+    'ends with 0 and no error line, and sets nothing up',
+    { timeout: 2 * START_MS },
+    async () => {
+      const work = mkdtempSync(path.join(tmpdir(), 'tovanel-close-creating-'));
+      const record = path.join(work, 'record');
+      const release = path.join(work, 'release');
+      const dataFolder = await freshDataFolder();
+      const exe = programFolder();
+      const program = startProgram(exe, {
+        env: { TOVANEL_STANDIN_RECORD: record, TOVANEL_STANDIN_HOLD_CREATE_VIEW: release },
+      });
+      try {
+        await until(() => program.output().stdout.includes(`holds createView until ${release}`), {
+          what: "the driver's held createView",
+          timeoutMs: START_MS,
+        });
+        await closeWhileHeld(release);
+        assert.equal(await program.exited, 0, program.output().stderr);
+        assert.doesNotMatch(program.output().stderr, FAILURE_LINE);
+        const ops = recorded(record).map((m) => m.op);
+        const after = ops.slice(ops.indexOf('createView') + 1);
+        assert.ok(
+          after.every((op) => op === 'close'),
+          `set up after the close: ${ops.join(' ')}`,
+        );
+      } finally {
+        program.kill();
+        await program.exited;
+        rmSync(dataFolder, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+        rmSync(path.dirname(exe), { recursive: true, force: true });
+        rmSync(work, { recursive: true, force: true });
+      }
+    },
+  );
 });

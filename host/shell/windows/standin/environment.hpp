@@ -15,7 +15,8 @@ public:
       : link_(std::move(link)), version_(std::move(version)) {}
 
   /// The driver has one page per connection: a second call fails with
-  /// HRESULT_FROM_WIN32(ERROR_INVALID_STATE).
+  /// HRESULT_FROM_WIN32(ERROR_INVALID_STATE). A parent destroyed before the
+  /// view is made completes it with E_ABORT, inside that destruction.
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
   HRESULT STDMETHODCALLTYPE

@@ -575,6 +575,31 @@ TEST_F(StandIn, CloseWaitsForTheDriverAndEndsTheView) {
   EXPECT_TRUE(driver.quiet()) << "closed again when its parent went";
 }
 
+// WebView2 completes a creation whose parent window goes first with
+// E_ABORT, inside the destruction; the page the driver made meanwhile is
+// closed once its answer comes, and nothing completes twice.
+TEST_F(StandIn, AParentDestroyedDuringCreationAbortsIt) {
+  ASSERT_NO_FATAL_FAILURE(open_environment());
+  std::vector<HRESULT> results;
+  ICoreWebView2Controller* given = nullptr;
+  const auto handler = ControllerDone::make([&](HRESULT hr, ICoreWebView2Controller* c) {
+    results.push_back(hr);
+    given = c;
+    return S_OK;
+  });
+  ASSERT_EQ(environment->CreateCoreWebView2Controller(parent, handler.get()), S_OK);
+  const Json create = driver.next();
+  ASSERT_EQ(create.value("op", ""), "createView");
+  ASSERT_TRUE(::DestroyWindow(parent));
+  parent = nullptr;
+  EXPECT_EQ(results, std::vector<HRESULT>{E_ABORT}) << "not completed inside the destruction";
+  EXPECT_EQ(given, nullptr);
+  driver.answer(create, Json::object());
+  EXPECT_EQ(driver.next().value("op", ""), "close");
+  pump_briefly();
+  EXPECT_EQ(results.size(), 1U);
+}
+
 // A parent window destroyed under an open view closes it, as WebView2 does:
 // every later call fails, Close too.
 TEST_F(StandIn, TheParentsDestructionClosesAViewLeftOpen) {
