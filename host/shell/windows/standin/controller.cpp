@@ -37,6 +37,13 @@ Controller::~Controller() {
   }
 }
 
+HRESULT Controller::usable() const {
+  if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+    return hr;
+  }
+  return closed_ ? kClosed : S_OK;
+}
+
 void Controller::send_bounds() {
   link_->send(Json{{"op", "bounds"},
                    {"x", bounds_.left},
@@ -47,15 +54,15 @@ void Controller::send_bounds() {
 }
 
 HRESULT Controller::get_IsVisible(BOOL* out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return give(out, visible_);
 }
 
 HRESULT Controller::put_IsVisible(BOOL visible) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   visible_ = visible ? TRUE : FALSE;
   send_bounds();
@@ -63,15 +70,15 @@ HRESULT Controller::put_IsVisible(BOOL visible) {
 }
 
 HRESULT Controller::get_Bounds(RECT* out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return give(out, bounds_);
 }
 
 HRESULT Controller::put_Bounds(RECT bounds) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   bounds_ = bounds;
   send_bounds();
@@ -79,15 +86,15 @@ HRESULT Controller::put_Bounds(RECT bounds) {
 }
 
 HRESULT Controller::get_ZoomFactor(double* out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return give(out, zoom_);
 }
 
 HRESULT Controller::put_ZoomFactor(double zoom) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   if (!(zoom > 0)) {
     return E_INVALIDARG;
@@ -104,8 +111,8 @@ HRESULT Controller::SetBoundsAndZoomFactor(RECT bounds, double zoom) {
 }
 
 HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return reason >= COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC &&
                  reason <= COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS
@@ -114,15 +121,15 @@ HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
 }
 
 HRESULT Controller::get_ParentWindow(HWND* out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return give(out, parent_);
 }
 
 HRESULT Controller::put_ParentWindow(HWND parent) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   parent_ = parent;
   watch_parent();
@@ -130,8 +137,8 @@ HRESULT Controller::put_ParentWindow(HWND parent) {
 }
 
 HRESULT Controller::NotifyParentWindowPositionChanged() {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   // WebView2 places what it shows outside the parent (pop-ups, the input
   // method's window) from here; the driver hears where the parent's client
@@ -143,6 +150,9 @@ HRESULT Controller::NotifyParentWindowPositionChanged() {
 }
 
 HRESULT Controller::Close() {
+  if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+    return hr;
+  }
   if (closed_) {
     return parent_gone_ ? kClosed : S_OK;
   }
@@ -157,8 +167,8 @@ HRESULT Controller::Close() {
 }
 
 HRESULT Controller::get_CoreWebView2(ICoreWebView2** out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   if (out == nullptr) {
     return E_POINTER;
@@ -168,30 +178,30 @@ HRESULT Controller::get_CoreWebView2(ICoreWebView2** out) {
 }
 
 HRESULT Controller::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return give(out, background_);
 }
 
 HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   background_ = color;
   return S_OK;
 }
 
 HRESULT Controller::get_AllowExternalDrop(BOOL* out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return give(out, external_drop_);
 }
 
 HRESULT Controller::put_AllowExternalDrop(BOOL allow) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   external_drop_ = allow ? TRUE : FALSE;
   return S_OK;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "WebView2.h"
+#include "host/shell/windows/standin/own_thread.hpp"
 #include "host/shell/windows/standin/parent_watch.hpp"
 #include "host/shell/windows/standin/web_view.hpp"
 
@@ -88,6 +89,7 @@ public:
 
 private:
   ~Controller() override;
+  HRESULT usable() const; // wrong thread, then closed
   void send_bounds();
   void watch_parent();
   void parent_destroyed();
@@ -103,6 +105,7 @@ private:
   bool closed_ = false;
   bool parent_gone_ = false; // closed by the parent's destruction, not by Close
   std::unique_ptr<ParentWatch> watch_;
+  OwnThread thread_;
 };
 
 } // namespace tovanel::standin

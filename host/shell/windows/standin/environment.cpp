@@ -12,6 +12,9 @@ namespace tovanel::standin {
 
 HRESULT Environment::CreateCoreWebView2Controller(
     HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+    return hr;
+  }
   if (handler == nullptr || parent == nullptr || !::IsWindow(parent)) {
     return E_INVALIDARG;
   }
@@ -61,6 +64,9 @@ HRESULT Environment::CreateCoreWebView2Controller(
 HRESULT Environment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
                                                LPCWSTR headers,
                                                ICoreWebView2WebResourceResponse** out) {
+  if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+    return hr;
+  }
   if (out == nullptr) {
     return E_POINTER;
   }

@@ -6,6 +6,7 @@
 #include "WebView2.h"
 #include "host/shell/windows/standin/com_object.hpp"
 #include "host/shell/windows/standin/driver_link.hpp"
+#include "host/shell/windows/standin/own_thread.hpp"
 
 namespace tovanel::standin {
 
@@ -23,6 +24,9 @@ public:
   CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
                             ICoreWebView2WebResourceResponse** out) override;
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* out) override {
+    if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+      return hr;
+    }
     return hand_out_text(version_, out);
   }
   HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(
@@ -37,6 +41,7 @@ private:
   std::shared_ptr<DriverLink> link_;
   std::string version_;
   bool view_made_ = false;
+  OwnThread thread_;
 };
 
 } // namespace tovanel::standin

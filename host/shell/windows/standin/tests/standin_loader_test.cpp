@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -193,6 +194,49 @@ TEST(StandInWithoutDriver, FailsAtOnceWithAClearResult) {
   LPWSTR version = reinterpret_cast<LPWSTR>(1);
   EXPECT_EQ(loader().version(nullptr, &version), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(version, nullptr);
+}
+
+// WebView2 needs the creating thread in a single-threaded apartment, and
+// says which mistake it is before anything else: the driver named here is
+// not even listening.
+TEST(StandInApartment, RefusesAThreadOutsideASingleThreadedApartment) {
+  ASSERT_NE(loader().create, nullptr);
+  std::string closed_port;
+  {
+    FakeDriver gone;
+    closed_port = gone.address();
+  }
+  ::SetEnvironmentVariableW(L"TOVANEL_STANDIN", to_wide(closed_port)->c_str());
+  struct Case {
+    const char* thread;
+    bool com;
+    DWORD model;
+    HRESULT expected;
+  } cases[] = {
+      {"without COM", false, 0, CO_E_NOTINITIALIZED},
+      {"in the multithreaded apartment", true, COINIT_MULTITHREADED, RPC_E_CHANGED_MODE},
+  };
+  for (const auto& c : cases) {
+    HRESULT got = S_OK;
+    bool called = false;
+    std::thread([&] {
+      if (c.com) {
+        EXPECT_EQ(::CoInitializeEx(nullptr, c.model), S_OK) << c.thread;
+      }
+      const auto handler = EnvironmentDone::make([&](HRESULT, ICoreWebView2Environment*) {
+        called = true;
+        return S_OK;
+      });
+      got = loader().create(nullptr, L"C:\\p", nullptr, handler.get());
+      pump_briefly();
+      if (c.com) {
+        ::CoUninitialize();
+      }
+    }).join();
+    EXPECT_EQ(got, c.expected) << c.thread;
+    EXPECT_FALSE(called) << c.thread;
+  }
+  ::SetEnvironmentVariableW(L"TOVANEL_STANDIN", nullptr);
 }
 
 // hello names the profile by its Linux path; the engine's version comes back
@@ -573,6 +617,45 @@ TEST_F(StandIn, CloseWaitsForTheDriverAndEndsTheView) {
   ASSERT_TRUE(::DestroyWindow(parent));
   parent = nullptr;
   EXPECT_TRUE(driver.quiet()) << "closed again when its parent went";
+}
+
+// WebView2's objects are single-threaded: a call from another thread fails
+// with RPC_E_WRONG_THREAD, changes nothing and reaches nothing.
+TEST_F(StandIn, RefusesCallsFromAnotherThread) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  ComRef<ICoreWebView2Settings> settings;
+  ASSERT_EQ(webview->get_Settings(settings.put()), S_OK);
+  const auto handler = MessageHandler::make(
+      [](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*) { return S_OK; });
+  ComRef<ICoreWebView2WebResourceResponse> response;
+  EventRegistrationToken token{};
+  const std::vector<std::pair<const char*, std::function<HRESULT()>>> calls = {
+      {"put_Bounds",
+       [&] {
+         return controller->put_Bounds(RECT{0, 0, 10, 10});
+       }},
+      {"Close", [&] { return controller->Close(); }},
+      {"Navigate", [&] { return webview->Navigate(L"http://tovanel.localhost/"); }},
+      {"ExecuteScript", [&] { return webview->ExecuteScript(L"1", nullptr); }},
+      {"add_WebMessageReceived",
+       [&] { return webview->add_WebMessageReceived(handler.get(), &token); }},
+      {"put_AreDevToolsEnabled", [&] { return settings->put_AreDevToolsEnabled(FALSE); }},
+      {"CreateWebResourceResponse",
+       [&] {
+         return environment->CreateWebResourceResponse(nullptr, 200, L"OK", L"", response.put());
+       }},
+  };
+  for (const auto& [name, call] : calls) {
+    HRESULT got = S_OK;
+    std::thread([&, call = call] { got = call(); }).join();
+    EXPECT_EQ(got, RPC_E_WRONG_THREAD) << name;
+  }
+  EXPECT_TRUE(driver.quiet()) << "a refused call reached the driver";
+  BOOL dev_tools = FALSE;
+  ASSERT_EQ(settings->get_AreDevToolsEnabled(&dev_tools), S_OK);
+  EXPECT_EQ(dev_tools, TRUE);
+  // On its own thread the view still works.
+  EXPECT_EQ(controller->put_IsVisible(TRUE), S_OK);
 }
 
 // WebView2 completes a creation whose parent window goes first with
