@@ -135,7 +135,8 @@ export async function closeWhileHeld(releaseFile) {
 /**
  * Does to the program's window what a user would, from another process:
  * ('move', x, y) puts its top-left corner at x,y on the screen; ('minimize')
- * and ('restore') minimise and restore it; ('endsession') sends it the
+ * and ('restore') minimise and restore it; ('moving') sends it the WM_MOVING
+ * of a drag that has not moved it yet; ('endsession') sends it the
  * WM_ENDSESSION of an installer's Restart Manager closing the program.
  */
 export async function windowAction(...args) {

@@ -166,6 +166,11 @@ struct MainWindow::Impl {
       return S_OK;
     }
     controller = ComRef<ICoreWebView2Controller>::share(created);
+    // Minimised meanwhile: hidden, like a web view of a window minimised
+    // later, until WM_SIZE restores it.
+    if (::IsIconic(window.get())) {
+      controller->put_IsVisible(FALSE);
+    }
     if (!check(controller->get_CoreWebView2(webview.put()), "cannot reach the web view")) {
       return S_OK;
     }
@@ -364,10 +369,11 @@ struct MainWindow::Impl {
       }
       return 0;
     case WM_MOVE:
+    case WM_MOVING: // a drag without the window's contents shown sends only this
       if (self != nullptr && self->controller) {
         self->controller->NotifyParentWindowPositionChanged();
       }
-      return 0;
+      return message == WM_MOVING ? TRUE : 0;
     case WM_DPICHANGED: {
       // Windows suggests the same logical size at the new monitor's DPI.
       const RECT* suggested = reinterpret_cast<const RECT*>(l);
