@@ -364,6 +364,12 @@ describe('the Windows window at the display DPI', { skip }, () => {
           { what: 'the window at its size', timeoutMs: 10000 },
         ).catch(() => {});
         assert.deepEqual(size, wanted);
+        // The page lays out 800 x 600 CSS pixels at the window's scale.
+        const scaleFactor = await ask('scaleFactor');
+        assert.deepEqual(
+          await run.page.evaluate(() => [innerWidth, innerHeight, devicePixelRatio]),
+          [800, 600, scaleFactor],
+        );
         await closeProgramWindow();
         assert.equal(await run.program.exited, 0, run.program.output().stderr);
       } finally {

@@ -10,7 +10,15 @@ constexpr std::chrono::seconds kCloseWait{10};
 
 Controller::Controller(std::shared_ptr<DriverLink> link, ComRef<WebView> web_view, HWND parent)
     : link_(std::move(link)), web_view_(std::move(web_view)), parent_(parent) {
+  follow_monitor_scale();
   watch_parent();
+}
+
+void Controller::follow_monitor_scale() {
+  if (detect_scale_) {
+    const UINT dpi = ::GetDpiForWindow(parent_);
+    scale_ = dpi != 0 ? dpi / 96.0 : 1.0;
+  }
 }
 
 void Controller::watch_parent() {
@@ -45,12 +53,14 @@ HRESULT Controller::usable() const {
 }
 
 void Controller::send_bounds() {
+  follow_monitor_scale();
   link_->send(Json{{"op", "bounds"},
                    {"x", bounds_.left},
                    {"y", bounds_.top},
                    {"width", bounds_.right - bounds_.left},
                    {"height", bounds_.bottom - bounds_.top},
-                   {"visible", visible_ != FALSE}});
+                   {"visible", visible_ != FALSE},
+                   {"scale", scale_}});
 }
 
 HRESULT Controller::get_IsVisible(BOOL* out) {
@@ -108,6 +118,40 @@ HRESULT Controller::SetBoundsAndZoomFactor(RECT bounds, double zoom) {
     return hr;
   }
   return put_Bounds(bounds);
+}
+
+HRESULT Controller::get_RasterizationScale(double* out) {
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
+  }
+  return give(out, scale_);
+}
+
+HRESULT Controller::put_RasterizationScale(double scale) {
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
+  }
+  if (!(scale > 0)) {
+    return E_INVALIDARG;
+  }
+  scale_ = scale;
+  send_bounds();
+  return S_OK;
+}
+
+HRESULT Controller::get_ShouldDetectMonitorScaleChanges(BOOL* out) {
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
+  }
+  return give(out, detect_scale_);
+}
+
+HRESULT Controller::put_ShouldDetectMonitorScaleChanges(BOOL detect) {
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
+  }
+  detect_scale_ = detect ? TRUE : FALSE;
+  return S_OK;
 }
 
 HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {

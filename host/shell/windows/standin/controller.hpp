@@ -68,12 +68,13 @@ public:
   HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* out) override;
   HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) override;
   // ICoreWebView2Controller3
-  HRESULT STDMETHODCALLTYPE get_RasterizationScale(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_RasterizationScale(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_ShouldDetectMonitorScaleChanges(BOOL*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE put_ShouldDetectMonitorScaleChanges(BOOL) override { return E_NOTIMPL; }
+  // The page gets the rasterization scale as its device scale: WebView2
+  // starts it at the parent's monitor DPI / 96 and, while it detects monitor
+  // scale changes, follows the parent's DPI (read here with each new bounds).
+  HRESULT STDMETHODCALLTYPE get_RasterizationScale(double* out) override;
+  HRESULT STDMETHODCALLTYPE put_RasterizationScale(double scale) override;
+  HRESULT STDMETHODCALLTYPE get_ShouldDetectMonitorScaleChanges(BOOL* out) override;
+  HRESULT STDMETHODCALLTYPE put_ShouldDetectMonitorScaleChanges(BOOL detect) override;
   HRESULT STDMETHODCALLTYPE add_RasterizationScaleChanged(
       ICoreWebView2RasterizationScaleChangedEventHandler*, EventRegistrationToken*) override {
     return E_NOTIMPL;
@@ -91,6 +92,7 @@ private:
   ~Controller() override;
   HRESULT usable() const; // wrong thread, then closed
   void send_bounds();
+  void follow_monitor_scale();
   void watch_parent();
   void parent_destroyed();
 
@@ -100,6 +102,8 @@ private:
   RECT bounds_{};
   BOOL visible_ = TRUE;
   double zoom_ = 1.0;
+  double scale_ = 1.0; // the rasterization scale
+  BOOL detect_scale_ = TRUE;
   COREWEBVIEW2_COLOR background_{255, 255, 255, 255};
   BOOL external_drop_ = TRUE;
   bool closed_ = false;

@@ -607,7 +607,8 @@ TEST_F(StandIn, CloseWaitsForTheDriverAndEndsTheView) {
                                  {"y", 0},
                                  {"width", 800},
                                  {"height", 600},
-                                 {"visible", true}}));
+                                 {"visible", true},
+                                 {"scale", 1.0}}));
   driver.answer_automatically("close", Json::object());
   EXPECT_EQ(controller->Close(), S_OK);
   EXPECT_EQ(driver.next().value("op", ""), "close");
