@@ -7,8 +7,13 @@
 // Nothing leaves the process: the allowlist is empty (no HTTP request gets
 // past it), launches are only counted, and the Files facility works inside a
 // scratch folder.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +49,37 @@ Result<void> no_launch(const std::vector<std::string>&) {
 const commands::FolderShell no_folders{
     commands::PathStyle::Posix, [](const std::string&) { return commands::PathKind::Missing; },
     [](const std::string&) -> Result<void> { return {}; }};
+
+// The main loop's queue: facilities answer from their workers, so replies
+// arrive from other threads, some time after the message was handed over.
+class MainQueue {
+public:
+  void post(std::function<void()> task) {
+    {
+      const std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    ready_.notify_one();
+  }
+
+  // Runs the next task, waiting up to `wait` for one; false when none came.
+  bool run_next(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    if (!ready_.wait_for(lock, wait, [this] { return !tasks_.empty(); })) {
+      return false;
+    }
+    auto task = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
+    task();
+    return true;
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> tasks_;
+};
 
 [[noreturn]] void fail(const std::string& what, std::string_view input) {
   std::fprintf(stderr, "%s\ninput: %.*s\n", what.c_str(), static_cast<int>(input.size()),
@@ -85,15 +121,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   hostile::HeadlessHost window;
   facilities::FacilityRouter router = facilities::console_router(prepared, window, no_launch);
-  std::vector<std::function<void()>> main_queue;
+  MainQueue main_queue;
   commands::CommandChannel channel(
-      router, [&](std::function<void()> task) { main_queue.push_back(std::move(task)); },
-      no_folders);
+      router, [&](std::function<void()> task) { main_queue.post(std::move(task)); }, no_folders);
   std::vector<std::string> scripts;
   channel.handle(text, [&](const std::string& script) { scripts.push_back(script); });
-  // Facility replies come back through the main loop.
-  for (std::size_t i = 0; i < main_queue.size(); ++i) {
-    main_queue[i]();
+  // Facility replies come back through the main loop: wait for the first
+  // (a generous bound: only a message left unanswered reaches it), then run
+  // whatever else is already queued, where a second reply would show.
+  while (scripts.empty() && main_queue.run_next(std::chrono::seconds(10))) {
+  }
+  while (main_queue.run_next(std::chrono::milliseconds(0))) {
   }
 
   for (const auto& script : scripts) {

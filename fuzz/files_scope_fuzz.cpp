@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!resolved) {
       continue;
     }
-    const fs::path& p = resolved.value();
+    const fs::path& p = resolved.value().path;
     if (!below(sandbox.real_data, p) ||
         (use == facilities::ScopeUse::Entry && p == sandbox.real_data)) {
       fail("admitted outside the scope: " + p.string(), path);

@@ -148,11 +148,11 @@ TEST_F(HostilePaths, EachGetsItsExpectedAnswerAndNothingOutsideChanges) {
     if (!entry) {
       EXPECT_EQ(entry.error(), refusal) << where;
     } else {
-      EXPECT_EQ(entry.value().string().rfind(real_data.string() + "/", 0), 0u)
-          << where << " resolved to " << entry.value();
+      EXPECT_EQ(entry.value().path.string().rfind(real_data.string() + "/", 0), 0u)
+          << where << " resolved to " << entry.value().path;
     }
     if (answer == "root" && entry_or_root) {
-      EXPECT_EQ(entry_or_root.value(), real_data) << where;
+      EXPECT_EQ(entry_or_root.value().path, real_data) << where;
     }
 
     // The same through the facility: a refused path is neither read nor written.

@@ -151,3 +151,22 @@ export const pushLocation = async (sim, locationName) =>
     target: 'ConfigChanged',
     args: [await recordNamed(sim, locationName)],
   });
+
+/**
+ * Notes the simulator's logins and hub connections now; gives a function
+ * that resolves once the console has logged in again and its dashboard has
+ * opened a new hub connection, as a page loaded anew does.
+ */
+export async function watchForNewLogin(sim, { timeoutMs }) {
+  const logins = async () => (await requestsTo(sim, '/api/actions/login')).length;
+  const connections = async () => (await liveConnections(sim)).map((c) => c.id);
+  const loginsBefore = await logins();
+  const connectedBefore = await connections();
+  return async () => {
+    await until(async () => (await logins()) > loginsBefore, { what: 'a new login', timeoutMs });
+    await until(async () => (await connections()).some((id) => !connectedBefore.includes(id)), {
+      what: "the dashboard's new hub connection",
+      timeoutMs,
+    });
+  };
+}

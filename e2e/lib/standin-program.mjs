@@ -50,13 +50,34 @@ export function standinUnavailable() {
   return reason;
 }
 
+/**
+ * The Wine processes running now whose command line names `argument`: each
+ * as { pid, program, args }, the Windows command line that Wine shows as the
+ * process's own.
+ */
+export function wineProcessesWith(argument) {
+  const found = [];
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    let words;
+    try {
+      words = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').filter(Boolean);
+    } catch {
+      continue; // ended meanwhile
+    }
+    if (words.slice(1).includes(argument))
+      found.push({ pid: Number(pid), program: words[0], args: words.slice(1) });
+  }
+  return found;
+}
+
 /** A Unix path as the Windows program sees it under Wine. */
 export const windowsPath = (unixPath) => `Z:${unixPath.replaceAll('/', '\\')}`;
 
 /**
- * A temporary folder holding the program, the files beside it, and the
- * recording explorer.exe, which the program finds there first. Gives its
- * program's path.
+ * A temporary folder holding the program, the files beside it, and a
+ * recording explorer.exe planted beside it, which the program must never
+ * start (it opens folders with the Windows folder's explorer only). Gives
+ * its program's path.
  */
 export function programFolder() {
   const dir = mkdtempSync(path.join(tmpdir(), 'tovanel-windows-program-'));
@@ -91,6 +112,37 @@ export function startProgram(exe, { cdpUrl, env = {} } = {}) {
   };
 }
 
+/**
+ * Starts `exe` under the stand-in with its driver holding its answer to the
+ * program's hello until `release` exists, and the program's messages kept in
+ * `record`; resolves once the driver holds it (its browser is up and the
+ * program's window long shown). Gives what startProgram gives.
+ */
+export async function startHeldAtHello(exe, { record, release, timeoutMs }) {
+  const program = startProgram(exe, {
+    env: { TOVANEL_STANDIN_RECORD: record, TOVANEL_STANDIN_HOLD_HELLO: release },
+  });
+  try {
+    await until(() => program.output().stdout.includes(`holds hello until ${release}`), {
+      what: "the driver's held hello",
+      timeoutMs,
+    });
+  } catch (error) {
+    program.kill();
+    throw error;
+  }
+  return program;
+}
+
+/** The program's messages to the stand-in, as TOVANEL_STANDIN_RECORD keeps them. */
+export function recorded(file) {
+  if (!existsSync(file)) return [];
+  return readFileSync(file, 'utf8')
+    .split('\n')
+    .filter(Boolean)
+    .map((line) => JSON.parse(line));
+}
+
 const wine = (...args) => promisify(execFile)(wineRun, args).then((r) => r.stdout.trim());
 
 /**
@@ -107,15 +159,6 @@ export async function freshDataFolder() {
   const folder = path.join(await wineLocalAppData(), 'Silvanode.Desktop');
   rmSync(folder, { recursive: true, force: true });
   return folder;
-}
-
-/** The program's messages to the stand-in, as TOVANEL_STANDIN_RECORD keeps them. */
-export function recorded(file) {
-  if (!existsSync(file)) return [];
-  return readFileSync(file, 'utf8')
-    .split('\n')
-    .filter(Boolean)
-    .map((line) => JSON.parse(line));
 }
 
 /** Closes the program's window as its close button would (WM_CLOSE). */
@@ -138,9 +181,10 @@ export async function closeWhileHeld(releaseFile) {
  * and ('restore') minimise and restore it; ('moving') sends it the WM_MOVING
  * of a drag that has not moved it yet; ('endsession') sends it the
  * WM_ENDSESSION of an installer's Restart Manager closing the program.
+ * ('colour') gives the colour at the centre of its client area as "R G B".
  */
 export async function windowAction(...args) {
-  await wine(windowActionTool, ...args.map(String));
+  return wine(windowActionTool, ...args.map(String));
 }
 
 /** The console's page among the tabs of the browser `playwright` is attached to, once it is there. */

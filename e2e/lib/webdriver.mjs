@@ -83,6 +83,7 @@ export async function startDriver({ env = {}, timeoutMs = 10000 } = {}) {
       /** Like execute; the script ends by calling arguments[arguments.length - 1](value). */
       executeAsync: (script, args = []) => call('POST', `${s}/execute/async`, { script, args }),
       setScriptTimeout: (ms) => call('POST', `${s}/timeouts`, { script: ms }),
+      setPageLoadTimeout: (ms) => call('POST', `${s}/timeouts`, { pageLoad: ms }),
       /** Ends the session, which closes the window and so ends the program. */
       close: () => call('DELETE', s),
     };

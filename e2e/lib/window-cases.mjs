@@ -5,7 +5,9 @@
 // its awaited value comes back) and `url()`, and the window's own origin.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
+import { existsSync, readFileSync, rmSync } from 'node:fs';
 import http from 'node:http';
+import path from 'node:path';
 import { postCommand } from './page-commands.mjs';
 
 /** The page of a WebDriver session as a case's view. */
@@ -67,12 +69,22 @@ export async function startOriginServer() {
   };
 }
 
+/** Clicks a link to `href` with a download attribute, as a user would. */
+function clickDownload(href) {
+  const link = document.createElement('a');
+  link.href = href;
+  link.download = 'kept.html';
+  document.body.append(link);
+  link.click();
+  link.remove();
+}
+
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 /**
  * Posts `messages` (command records) back to back, from the page itself or,
- * with `frame`, from an iframe of another origin (a sandboxed srcdoc frame),
- * and gives every reply function call in order, [handle index, ok, value],
+ * with `frame`, from an iframe of another origin (a sandboxed srcdoc frame)
+ * through every channel the engine offers it, and gives every reply function call in order, [handle index, ok, value],
  * after `settleMs` of quiet. Reply functions stay in place, so a second
  * call of one shows too.
  */
@@ -85,10 +97,20 @@ function postAndCollect(messages, { frame = false, settleMs = 500 } = {}) {
     return JSON.stringify({ ...m, callback, error });
   });
   if (frame) {
-    const post = records.map((r) => `window.chrome.webview.postMessage(${JSON.stringify(r)});`);
+    // The frame gets no shim of the host's, but the engine's own handlers
+    // may still be there.
+    const channels = [
+      'window.chrome && window.chrome.webview',
+      'window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tovanel',
+    ];
+    const post = channels.map(
+      (channel) =>
+        `try { const c = ${channel}; if (c) for (const r of ${JSON.stringify(records)}) ` +
+        `c.postMessage(r); } catch (e) {}`,
+    );
     const iframe = document.createElement('iframe');
     iframe.sandbox = 'allow-scripts';
-    iframe.srcdoc = `<script>try { ${post.join(' ')} } catch (e) {}</script>`;
+    iframe.srcdoc = `<script>${post.join('\n')}</script>`;
     document.body.appendChild(iframe);
   } else {
     for (const r of records) window.chrome.webview.postMessage(r);
@@ -108,7 +130,13 @@ function postAndCollect(messages, { frame = false, settleMs = 500 } = {}) {
  * The shared cases, in the order a window runs them. `context` holds
  * { origin (the window's own), foreign (a startOriginServer()),
  * openWindows() (the number of the program's windows or pages, optional),
- * newWindowMayLoad (a refused new window may have sent its first request) }.
+ * newWindowMayLoad (a refused new window may have sent its first request),
+ * dataFolder (the console's data folder, the Files scope), output() (the
+ * program's standard error so far), frameMessagesReachHost (the engine hands
+ * a frame's message to the host, which refuses it with a line; WebView2
+ * delivers only the top-level document's), rightClick() (a right click in
+ * the middle of the page, as the pointer makes it), contextMenus() (how
+ * many default context menus the engine has shown so far) }.
  */
 export const windowCases = [
   {
@@ -181,6 +209,68 @@ export const windowCases = [
       if (!newWindowMayLoad) assert.deepEqual(foreign.seen, [], 'the new window loaded its page');
       foreign.seen.length = 0;
       if (openWindows) assert.equal(await openWindows(), before);
+      assert.ok((await view.url()).startsWith(`${origin}/`));
+    },
+  },
+  {
+    name: "writes no file for a sandboxed frame's Fs.writeFile",
+    async run(view, { dataFolder, output, frameMessagesReachHost }) {
+      const name = `framed-${process.pid}-${Date.now()}.txt`;
+      const file = path.join(dataFolder, name);
+      const write = (contents) => ({
+        module: 'Fs',
+        message: { cmd: 'writeFile', path: name, contents },
+      });
+      const since = output().length;
+      try {
+        const fromFrame = await view.run(
+          postAndCollect,
+          [{ cmd: '__facility', ...write('from a frame') }],
+          { frame: true, settleMs: 1000 },
+        );
+        assert.deepEqual(fromFrame, [], 'the frame was answered');
+        assert.equal(existsSync(file), false, 'the frame wrote the file');
+        if (frameMessagesReachHost) {
+          assert.match(
+            output().slice(since),
+            /Command message dropped: it came from a frame, not from the console's page/,
+          );
+        }
+        // The page itself writes there: the folder is the scope, and only the frame is refused.
+        assert.deepEqual(await invoke(view, '__facility', write('from the page')), {
+          ok: true,
+          value: null,
+        });
+        assert.equal(readFileSync(file, 'utf8'), 'from the page');
+      } finally {
+        rmSync(file, { force: true });
+      }
+    },
+  },
+  {
+    name: 'shows no context menu for a right click',
+    async run(view, { rightClick, contextMenus }) {
+      const before = await contextMenus();
+      // The page still sees the click: only the engine's own menu is off.
+      await view.run(() => {
+        window.__rightClicks = 0;
+        addEventListener('contextmenu', () => window.__rightClicks++);
+      });
+      await rightClick();
+      await pause(1000);
+      assert.equal(await view.run(() => window.__rightClicks), 1, 'the right click never came');
+      assert.equal(await contextMenus(), before, 'a context menu was shown');
+    },
+  },
+  {
+    name: 'refuses a download, with a line',
+    async run(view, { origin, output }) {
+      const since = output().length;
+      await view.run(clickDownload, `${origin}/index.html?download=${Date.now()}`);
+      const refused = () => /Download of \S+ refused/.test(output().slice(since));
+      const deadline = Date.now() + 10000;
+      while (!refused() && Date.now() < deadline) await pause(100);
+      assert.match(output().slice(since), /Download of \S+ refused: the window keeps no files/);
       assert.ok((await view.url()).startsWith(`${origin}/`));
     },
   },

@@ -14,7 +14,11 @@
 //             program's profile folder.
 //   --record  append every message the program sends, one JSON line each
 //             (bodies replaced by their length), so a test can read what the
-//             program asked for, e.g. its settings.
+//             program asked for, e.g. its settings; and a line
+//             {"shown":"contextMenu"} for each right click that the runtime
+//             would answer with its default menu (the menu is not enforced).
+//             A setting made once the first navigation has started applies
+//             only from the next navigation, as WebView2's do.
 //   --hold-hello  answer `hello` (its browser started) only once FILE exists,
 //             so a test can close the program's window while its environment
 //             is still coming; prints "Stand-in driver holds hello until
@@ -25,9 +29,20 @@
 //
 // Additions to the wire (optional fields only):
 //   - `message` events carry `frame` (bool): the sender is a sub-frame's document.
+//   - `createView` carries `background` ({r, g, b, a}), the web view's first
+//     default background colour; `background` ({r, g, b, a}) changes it. The
+//     page shows it under its documents (DevTools' default background override).
+//   - `hello` may carry `browserExecutableFolder` and `runtimeChoices`, the
+//     loader's overrides that pick a runtime; the driver only records them.
 //   - `navigationStarting`, `newWindow` and `download` events are answered as
 //     the wire says; any request left unanswered when the connection ends is
 //     let go unchanged.
+//   - `permission` events (kind, uri) come before a page's first request
+//     into a more private address space (Local Network Access); the answer
+//     `permissionDecision` carries `state` and may carry `savesInProfile`
+//     (false: not kept in the profile folder for later runs).
+//   - `setPermission` (kind, origin, state) is the profile's SetPermissionState:
+//     kept in the profile folder and handed to Chromium, then answered.
 import { appendFileSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -36,6 +51,7 @@ import { parseArgs } from 'node:util';
 import { attachBrowser, launchChromium } from './browser.mjs';
 import { filterSet } from './filters.mjs';
 import { openPageView } from './page-view.mjs';
+import { memoryPermissions, profilePermissions } from './permission-store.mjs';
 import { jsonLines } from './wire.mjs';
 
 const RECORDED_BODY = 'body';
@@ -46,6 +62,7 @@ const DECISIONS = {
   navigation: ['navigationDecision'],
   window: ['newWindowDecision'],
   download: ['downloadDecision'],
+  permission: ['permissionDecision'],
 };
 // What a decision left open when the connection ends amounts to.
 const UNDECIDED = {
@@ -53,20 +70,26 @@ const UNDECIDED = {
   navigation: { cancel: false },
   window: { handled: false, cancel: true },
   download: { cancel: true },
+  permission: { state: 0 }, // the browser's default: a prompt no one answers
 };
 
 /** Serves one environment on `socket` until it closes. */
 function serveEnvironment(socket, { cdpUrl, record, holdHello, holdCreateView }) {
   const pending = new Map(); // `${key} ${number}` -> resolve
-  const counters = { request: 0, navigation: 0, window: 0, download: 0 };
+  const counters = { request: 0, navigation: 0, window: 0, download: 0, permission: 0 };
   const filters = filterSet();
+  // The settings in force, and those made once a navigation had started,
+  // which WebView2 applies only from the next navigation.
   const settings = {};
+  let pendingSettings = {};
+  let navigated = false;
   let browser = null;
   let launching = null; // the browser while it starts
   let view = null;
   let bounds = null; // the latest, for a view made after it came
   let downloads = null;
   let ended = false;
+  let profile = null; // the program's profile folder, when the browser is ours
 
   const wire = jsonLines(socket, {
     onMessage: (m) => handle(m).catch((e) => fail(m, e)),
@@ -81,6 +104,11 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello, holdCreateView })
   const events = {
     emit: (event) => wire.write(event),
     ask(key, event) {
+      if (key === 'navigation' && !event.frame) {
+        navigated = true;
+        Object.assign(settings, pendingSettings);
+        pendingSettings = {};
+      }
       const number = ++counters[key];
       const value = key === 'request' ? String(number) : number;
       return new Promise((resolve) => {
@@ -107,9 +135,8 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello, holdCreateView })
     switch (m.op) {
       case 'hello':
         if (launching) throw new Error('hello was already said');
-        launching = cdpUrl
-          ? attachBrowser(cdpUrl)
-          : launchChromium(requiredText(m, 'profile'), m.args ?? '');
+        if (!cdpUrl) profile = requiredText(m, 'profile');
+        launching = cdpUrl ? attachBrowser(cdpUrl) : launchChromium(profile, m.args ?? '');
         browser = await launching;
         browser.exited.then(() => {
           if (ended) return;
@@ -126,17 +153,27 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello, holdCreateView })
           events,
           filters,
           downloadPath: downloads,
+          permissions: profile ? profilePermissions(profile) : memoryPermissions(),
           // Dialogs show only in a browser someone can see.
           dialogs: () => settings.scriptDialogs !== false && Boolean(cdpUrl),
+          // Only noted: a headless browser shows no menu.
+          contextMenu: () => {
+            if (record && settings.contextMenus !== false)
+              appendFileSync(record, `${JSON.stringify({ shown: 'contextMenu' })}\n`);
+          },
         });
         if (bounds) await view.bounds(bounds);
+        // The first colour, from the loader's environment, before any document.
+        if (m.background) await view.background(colour(m.background));
         await hold('createView', holdCreateView);
         return answer(m.id);
       case 'settings':
         for (const [key, value] of Object.entries(m)) {
-          if (typeof value === 'boolean') settings[key] = value;
+          if (typeof value === 'boolean') (navigated ? pendingSettings : settings)[key] = value;
         }
         return undefined;
+      case 'background':
+        return requireView().background(colour(m));
       case 'addFilter':
         filters.add(requiredText(m, 'uri'), requiredContext(m));
         return answer(m.id);
@@ -148,8 +185,12 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello, holdCreateView })
         return answer(m.id);
       case 'execute':
         return answer(m.id, { result: await requireView().execute(requiredText(m, 'script')) });
-      case 'permissionDecision':
-        return undefined; // no permission is ever asked: headless Chromium denies them all
+      case 'setPermission':
+        if (!Number.isInteger(m.kind) || !Number.isInteger(m.state)) {
+          throw new Error('setPermission: kind and state must be numbers');
+        }
+        await requireView().setPermission(m.kind, requiredText(m, 'origin'), m.state);
+        return answer(m.id);
       case 'bounds':
         bounds = m;
         return view?.bounds(m);
@@ -206,6 +247,15 @@ function requiredContext(m) {
     throw new Error(`${m.op}: context must be a resource context number`);
   }
   return m.context;
+}
+
+/** {r, g, b, a} of a message, each a byte. */
+function colour({ r, g, b, a }) {
+  const values = [r, g, b, a];
+  if (!values.every((v) => Number.isInteger(v) && v >= 0 && v <= 255)) {
+    throw new Error(`background: not a colour: ${JSON.stringify(values)}`);
+  }
+  return { r, g, b, a };
 }
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

@@ -21,3 +21,14 @@ export const PAGE_SHIM = `(() => {
   if (!globalThis.chrome) globalThis.chrome = {};
   Object.defineProperty(globalThis.chrome, 'webview', { value: webview, enumerable: true });
 })();`;
+
+/** The world and binding by which the stand-in learns of a right click. */
+export const MENU_WORLD = '__tovanelStandinMenu';
+export const MENU_BINDING = '__tovanelStandinMenuShown';
+
+// In a world of the stand-in's own: a right click whose default the page's
+// listeners (which run after this one) left alone is one the browser would
+// answer with its menu.
+export const MENU_WATCH = `addEventListener('contextmenu', (event) => {
+  setTimeout(() => { if (!event.defaultPrevented) globalThis[${JSON.stringify(MENU_BINDING)}](''); });
+});`;

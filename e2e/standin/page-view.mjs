@@ -3,27 +3,46 @@
 // first raise a navigation the program may cancel, filtered requests wait
 // for the program's answer, postMessage calls become messages with the
 // sending document's URL, window.open and downloads wait for a decision,
-// and a crash of the page's process is reported.
-import { BINDING, PAGE_SHIM } from './page-shim.mjs';
+// and a crash of the page's process is reported. A request into a more
+// private address space than its document's (Local Network Access) first
+// raises a permission request; the program's answer is given to Chromium,
+// which lets the request go or fails it.
+import { addressSpace, permissionName, requiredPermission } from './address-space.mjs';
+import { BINDING, MENU_BINDING, MENU_WATCH, MENU_WORLD, PAGE_SHIM } from './page-shim.mjs';
+import { memoryPermissions } from './permission-store.mjs';
 import { resourceContext } from './filters.mjs';
 
 const PROCESS_FAILED_RENDER_EXITED = 1;
 const POPUP_URL_WAIT_MS = 1000;
+const PERMISSION_STATE_DEFAULT = 0;
+const PERMISSION_STATE_ALLOW = 1;
 
 /**
  * Opens a page target showing about:blank in the browser behind `cdp`.
  * `events.emit(event)` sends an event needing no decision;
  * `events.ask(key, event)` sends one and resolves with the program's
  * decision (its `key` field is filled in). `filters` says which requests the
- * program sees; `dialogs()` whether script dialogs are left to the browser.
- * Gives the view's operations.
+ * program sees; `dialogs()` whether script dialogs are left to the browser;
+ * `contextMenu()` is called for every right click whose default the page
+ * left alone, where the browser would show its menu. `permissions` keeps
+ * the program's permission answers as its profile would: `known(kind,
+ * origin)` gives a kept state or undefined, and `keep(kind, origin, state)`
+ * keeps one. Gives the view's operations.
  */
-export async function openPageView(cdp, { events, filters, dialogs, downloadPath }) {
+export async function openPageView(
+  cdp,
+  { events, filters, dialogs, contextMenu, downloadPath, permissions = memoryPermissions() },
+) {
   const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank' });
   const { sessionId: top } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
   const sessions = new Set([top]);
   const contexts = new Map(); // `${session} ${context id}` -> frame id
   const frames = new Map(); // frame id -> document URL
+  const parents = new Map(); // frame id -> its parent's
+  // Address space of each frame's document. One the program answered has no
+  // network address, and Chromium counts it as public.
+  const spaces = new Map(); // frame id -> 'public' | 'local' | 'loopback'
+  const permissionAnswers = new Map(); // `${kind} ${origin}` -> promise of the answer
   const documentsSeen = new Set(); // network ids of document requests
   const windowOpens = []; // URLs from Page.windowOpen, oldest first
   const windowOpenWaiters = [];
@@ -43,6 +62,12 @@ export async function openPageView(cdp, { events, filters, dialogs, downloadPath
       send('Network.enable'),
       send('Runtime.addBinding', { name: BINDING }),
       send('Page.addScriptToEvaluateOnNewDocument', { source: PAGE_SHIM, runImmediately: true }),
+      send('Runtime.addBinding', { name: MENU_BINDING, executionContextName: MENU_WORLD }),
+      send('Page.addScriptToEvaluateOnNewDocument', {
+        source: MENU_WATCH,
+        worldName: MENU_WORLD,
+        runImmediately: true,
+      }),
       send('Fetch.enable', { patterns: [{ urlPattern: '*', requestStage: 'Request' }] }),
       // Every request the page makes is to be seen, so none comes from the cache.
       send('Network.setCacheDisabled', { cacheDisabled: true }),
@@ -60,15 +85,17 @@ export async function openPageView(cdp, { events, filters, dialogs, downloadPath
   on('Runtime.executionContextDestroyed', ({ executionContextId }, session) =>
     contexts.delete(`${session} ${executionContextId}`),
   );
-  on('Page.frameNavigated', ({ frame }) =>
-    frames.set(frame.id, frame.url + (frame.urlFragment ?? '')),
-  );
+  on('Page.frameNavigated', ({ frame }) => {
+    frames.set(frame.id, frame.url + (frame.urlFragment ?? ''));
+    if (frame.parentId) parents.set(frame.id, frame.parentId);
+  });
   on('Page.navigatedWithinDocument', ({ frameId, url }) => frames.set(frameId, url));
   on('Page.frameDetached', ({ frameId, reason }) => {
     if (reason !== 'swap') frames.delete(frameId);
   });
 
   on('Runtime.bindingCalled', ({ name, payload, executionContextId }, session) => {
+    if (name === MENU_BINDING) return contextMenu();
     if (name !== BINDING) return;
     const frameId = contexts.get(`${session} ${executionContextId}`);
     const source = frames.get(frameId) ?? '';
@@ -113,7 +140,7 @@ export async function openPageView(cdp, { events, filters, dialogs, downloadPath
     }
     const context = resourceContext(p.resourceType);
     if (!filters.matches(uri, context)) {
-      await send('Fetch.continueRequest', { requestId: p.requestId });
+      await letGo(p, uri, send);
       return;
     }
     const answer = await events.ask('request', {
@@ -125,6 +152,7 @@ export async function openPageView(cdp, { events, filters, dialogs, downloadPath
       ...requestBody(p.request),
     });
     if (answer.op === 'respond') {
+      if (p.resourceType === 'Document') spaces.set(p.frameId, 'public');
       if (p.resourceType === 'Document' && p.frameId === targetId) topStatus = answer.status;
       await send('Fetch.fulfillRequest', {
         requestId: p.requestId,
@@ -135,8 +163,62 @@ export async function openPageView(cdp, { events, filters, dialogs, downloadPath
       });
     } else {
       if (p.resourceType === 'Document' && p.frameId === targetId) topStatus = 200;
-      await send('Fetch.continueRequest', { requestId: p.requestId });
+      await letGo(p, uri, send);
     }
+  }
+
+  // Lets a request go to the network, once a local-network request has the
+  // program's permission answer in Chromium (which fails it on a denial).
+  async function letGo(p, uri, send) {
+    const document = p.resourceType === 'Document';
+    // A frame's navigation is its parent's request; the page's own is free.
+    const from = document ? parents.get(p.frameId) : p.frameId;
+    if (document) spaces.set(p.frameId, addressSpace(uri));
+    const kind = from === undefined ? null : requiredPermission(spaces.get(from) ?? 'public', uri);
+    if (kind !== null) await permission(kind, frames.get(from) ?? '');
+    await send('Fetch.continueRequest', { requestId: p.requestId });
+  }
+
+  // The program's answer for `kind` to the document at `uri`, asked once per
+  // origin (or kept from an earlier run), and handed to Chromium.
+  function permission(kind, uri) {
+    let origin = 'null';
+    try {
+      origin = new URL(uri).origin;
+    } catch {
+      // no document yet: an opaque origin, which Chromium denies anyway
+    }
+    const slot = `${kind} ${origin}`;
+    if (!permissionAnswers.has(slot)) {
+      permissionAnswers.set(
+        slot,
+        (async () => {
+          let state = permissions.known(kind, origin);
+          if (state === undefined) {
+            const answer = await events.ask('permission', {
+              event: 'permission',
+              uri,
+              kind,
+              userInitiated: false,
+            });
+            state = answer.state;
+            if (answer.savesInProfile !== false && state !== PERMISSION_STATE_DEFAULT) {
+              permissions.keep(kind, origin, state);
+            }
+          }
+          // The browser's default would be its prompt, which no one answers here.
+          const setting = state === PERMISSION_STATE_ALLOW ? 'granted' : 'denied';
+          await cdp
+            .send('Browser.setPermission', {
+              permission: { name: permissionName(kind) },
+              setting,
+              origin,
+            })
+            .catch(() => {}); // an opaque origin: Chromium denies it anyway
+        })(),
+      );
+    }
+    return permissionAnswers.get(slot);
   }
 
   on('Page.loadEventFired', (_p, session) => {
@@ -237,13 +319,6 @@ export async function openPageView(cdp, { events, filters, dialogs, downloadPath
   });
 
   await prepare(top);
-  // A page served by the program has no network address of its own, so
-  // Chromium would hold its requests to loopback (the Agent) for a
-  // local-network permission no one can give here. The stand-in grants it,
-  // so that the page reaches the Agent as the program's page does.
-  for (const name of ['localNetworkAccess', 'localNetwork', 'loopbackNetwork']) {
-    await cdp.send('Browser.grantPermissions', { permissions: [name] }).catch(() => {});
-  }
   await cdp.send('Inspector.enable', {}, top);
   await cdp.send('Browser.setDownloadBehavior', {
     behavior: 'allowAndName',
@@ -298,6 +373,24 @@ export async function openPageView(cdp, { events, filters, dialogs, downloadPath
           mobile: false,
         });
       }
+    },
+    /** SetPermissionState: kept as an answer in the profile would be, and handed to Chromium. */
+    async setPermission(kind, origin, state) {
+      const name = permissionName(kind);
+      if (!name) throw new Error(`setPermission: permission kind ${kind} is not modelled`);
+      const key = new URL(origin).origin; // throws on an origin that is none
+      permissions.keep(kind, key, state === PERMISSION_STATE_DEFAULT ? undefined : state);
+      permissionAnswers.delete(`${kind} ${key}`);
+      const setting = { [PERMISSION_STATE_DEFAULT]: 'prompt', [PERMISSION_STATE_ALLOW]: 'granted' };
+      await cdp.send('Browser.setPermission', {
+        permission: { name },
+        setting: setting[state] ?? 'denied',
+        origin: key,
+      });
+    },
+    /** The colour shown under the page's documents, and where there is none. */
+    async background({ r, g, b, a }) {
+      await send('Emulation.setDefaultBackgroundColorOverride', { color: { r, g, b, a: a / 255 } });
     },
     async close() {
       closed = true;

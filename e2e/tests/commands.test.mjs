@@ -68,9 +68,13 @@ function rawRequest(url, { method = 'GET', headers = {}, body } = {}) {
   });
 }
 
+/** The token as the bridge gives it to its page's script, for the browser that holds the cookie. */
 async function pageToken(bridgeUrl, cookie) {
-  const html = await (await fetch(new URL('/', bridgeUrl), { headers: { Cookie: cookie } })).text();
-  return html.match(/var token = "([0-9a-f]+)"/)[1];
+  const answer = await fetch(new URL('/__tovanel/token', bridgeUrl), {
+    headers: { Cookie: cookie },
+  });
+  assert.equal(answer.status, 200);
+  return answer.text();
 }
 
 describe('command channel through the browser bridge', () => {
@@ -220,10 +224,11 @@ describe('command channel through the browser bridge', () => {
     await tab.close();
   });
 
-  test('only the browser that opened the printed address gets a page', async () => {
+  test('only the browser that opened the printed address gets the token', async () => {
     const { port } = new URL(bridge.url);
     const start = new URL(bridge.url);
     const page = new URL('/', bridge.url);
+    const tokenUrl = new URL('/__tovanel/token', bridge.url);
     const token = start.searchParams.get('token');
 
     // The printed address sets the cookie once and leads on without the token.
@@ -233,15 +238,18 @@ describe('command channel through the browser bridge', () => {
     assert.equal(setCookie.headers.get('location'), '/');
     assert.equal(
       setCookie.headers.get('set-cookie'),
-      `tovanel_bridge_${port}=${token}; Path=/; HttpOnly; SameSite=Strict`,
+      `tovanel_bridge_${port}=${token}; Path=/__tovanel; HttpOnly; SameSite=Strict`,
     );
     const cookie = await bridgeCookie(bridge.url);
 
     const wrong = `tovanel_bridge_${port}=${'0'.repeat(32)}`;
+    // The page's files hold no secret: the browser sends the cookie to the
+    // bridge's own paths only.
     const cases = [
-      { name: 'a plain GET with the right Host', url: page, headers: {}, status: 403 },
-      { name: 'a file', url: new URL('/index.html', bridge.url), headers: {}, status: 403 },
-      { name: 'a wrong cookie', url: page, headers: { Cookie: wrong }, status: 403 },
+      { name: 'the page', url: page, headers: {}, status: 200 },
+      { name: 'a file', url: new URL('/index.html', bridge.url), headers: {}, status: 200 },
+      { name: 'the token without the cookie', url: tokenUrl, headers: {}, status: 403 },
+      { name: 'a wrong cookie', url: tokenUrl, headers: { Cookie: wrong }, status: 403 },
       {
         name: 'a wrong token in the address',
         url: new URL(`/?token=${'0'.repeat(32)}`, bridge.url),
@@ -250,18 +258,18 @@ describe('command channel through the browser bridge', () => {
       },
       {
         name: 'the cookie of another port',
-        url: page,
+        url: tokenUrl,
         headers: { Cookie: cookie.replace(`_${port}=`, `_${Number(port) + 1}=`) },
         status: 403,
       },
-      { name: 'the cookie', url: page, headers: { Cookie: cookie }, status: 200 },
+      { name: 'the cookie', url: tokenUrl, headers: { Cookie: cookie }, status: 200, token: true },
     ];
     for (const c of cases) {
       const answer = await rawRequest(c.url, {
         headers: { Host: `127.0.0.1:${port}`, ...c.headers },
       });
       assert.equal(answer.status, c.status, c.name);
-      assert.equal(answer.text.includes(token), c.status === 200, `${c.name}: token in the answer`);
+      assert.equal(answer.text.includes(token), c.token === true, `${c.name}: token in the answer`);
     }
   });
 

@@ -5,6 +5,7 @@ import {
   clientNavigate,
   requestsTo,
   consoleForFile,
+  dismissToast,
   toast,
   until,
   waitForToast,
@@ -132,6 +133,25 @@ describe('registering', () => {
     await con.sim.control('next', { path: 'actions/login', delayMs: 3000, status: 500 });
     await page.goBack();
     await page.waitForURL((url) => url.pathname === START_ROUTE, { timeout: 2000 });
+  });
+
+  test('a code read as a dot segment is refused on the screen and nothing is sent', async () => {
+    const page = await openRegister();
+    await until(() => count('/version'), { what: 'the version request' });
+    for (const code of ['.', '..']) {
+      await codeField(page).fill(code);
+      await registerButton(page).click();
+      assert.deepEqual(await waitForToast(page, /login code/), {
+        title: 'Error',
+        message: 'Invalid login code: "." and ".." are not allowed',
+      });
+      await dismissToast(page);
+      assert.equal(await codeField(page).inputValue(), code);
+    }
+    await page.waitForTimeout(300); // a request the click might have started arrives
+    const sent = (await con.sim.control('requests')).map((r) => r.path);
+    assert.deepEqual(sent, ['/version']);
+    assert.equal(await page.locator('.spinner').count(), 0);
   });
 
   test('Enter in the field sends nothing', async () => {

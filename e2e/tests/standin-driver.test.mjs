@@ -3,17 +3,21 @@
 // at the browser the page is shown in.
 import assert from 'node:assert/strict';
 import http from 'node:http';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chromium as playwright } from 'playwright-core';
+import { requiredPermission } from '../standin/address-space.mjs';
 import { jsonLines } from '../standin/wire.mjs';
 import { startDebuggableChromium, startStandinDriver } from '../lib/standin.mjs';
 
 const CONTEXT_ALL = 0;
 const ORIGIN = 'http://tovanel.localhost';
+// COREWEBVIEW2_PERMISSION_STATE and _KIND
+const [PERMISSION_DEFAULT, PERMISSION_ALLOW, PERMISSION_DENY] = [0, 1, 2];
+const LOOPBACK_NETWORK = 14;
 
 /**
  * A client speaking the loader's side: call(op, fields) resolves with the
@@ -32,6 +36,8 @@ async function fakeLoader(address, pages = {}) {
     seen,
     /** How navigations are decided: (uri) => cancel. */
     cancelNavigation: () => false,
+    /** How permissions are decided: (event) => { state, savesInProfile }. */
+    decidePermission: () => ({ state: PERMISSION_ALLOW, savesInProfile: false }),
     call(op, fields = {}) {
       const id = nextId++;
       wire.write({ id, op, ...fields });
@@ -70,6 +76,11 @@ async function fakeLoader(address, pages = {}) {
         client.send('navigationDecision', {
           navigation: m.navigation,
           cancel: client.cancelNavigation(m.uri),
+        });
+      } else if (m.event === 'permission') {
+        client.send('permissionDecision', {
+          permission: m.permission,
+          ...client.decidePermission(m),
         });
       } else if (m.event === 'request') {
         const body = pages[new URL(m.uri).pathname];
@@ -307,5 +318,264 @@ describe('the stand-in driver with a browser of its own', () => {
       await driver.stop();
       rmSync(profile, { recursive: true, force: true });
     }
+  });
+});
+
+describe('the stand-in driver keeps settings as WebView2 does', () => {
+  test('a setting made once a navigation started counts from the next one', async () => {
+    const work = mkdtempSync(path.join(tmpdir(), 'tovanel-standin-settings-'));
+    const record = path.join(work, 'record');
+    const chromium = await startDebuggableChromium();
+    const driver = await startStandinDriver(['--cdp', chromium.url, '--record', record]);
+    const observerBrowser = await playwright.connectOverCDP(chromium.url);
+    let client;
+    try {
+      client = await openView(driver.address, { pages: { '/index.html': '<title>Menu</title>' } });
+      const menusShown = () =>
+        readFileSync(record, 'utf8')
+          .split('\n')
+          .filter((line) => line === '{"shown":"contextMenu"}').length;
+      const load = async () => {
+        await client.call('navigate', { uri: `${ORIGIN}/index.html?${Date.now()}` });
+        await pageShows(client, 'document.readyState', '"complete"');
+      };
+      const rightClick = async () => {
+        const page = observerBrowser
+          .contexts()
+          .flatMap((c) => c.pages())
+          .find((p) => p.url().startsWith(`${ORIGIN}/`));
+        await page.mouse.click(20, 20, { button: 'right' });
+        await new Promise((r) => setTimeout(r, 500));
+        return menusShown();
+      };
+      // [setting before the step, load again first, menus shown after a right click]
+      const steps = [
+        [false, true, 0],
+        [true, false, 0], // made after the navigation started: not yet
+        [undefined, true, 1],
+        [undefined, false, 2],
+      ];
+      for (const [contextMenus, reload, shown] of steps) {
+        if (contextMenus !== undefined) client.send('settings', { contextMenus });
+        if (reload) await load();
+        assert.equal(await rightClick(), shown, JSON.stringify({ contextMenus, reload }));
+      }
+      // A right click whose default the page prevents shows nothing either.
+      await evaluate(client, `addEventListener('contextmenu', (e) => e.preventDefault()); 0`);
+      assert.equal(await rightClick(), 2);
+    } finally {
+      client?.close();
+      await observerBrowser.close();
+      await driver.stop();
+      await chromium.stop();
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
+});
+
+describe('Local Network Access under the stand-in driver', () => {
+  let agent;
+  const agentHits = [];
+  let driver;
+  const pages = { '/index.html': '<title>Console</title>' };
+
+  before(async () => {
+    agent = http.createServer((req, res) => {
+      agentHits.push(req.url);
+      res.setHeader('Access-Control-Allow-Origin', '*');
+      res.end('from the agent');
+    });
+    await new Promise((r) => agent.listen(0, '127.0.0.1', r));
+    driver = await startStandinDriver();
+  });
+
+  after(async () => {
+    await driver?.stop();
+    agent?.close();
+  });
+
+  /** One run on `profile`: the page fetches the Agent on loopback; gives what it read and the permission events. */
+  async function fetchAgent(profile, decide, path, beforeLoad = async () => {}) {
+    const client = await openView(driver.address, { profile, pages });
+    client.decidePermission = decide;
+    try {
+      await beforeLoad(client);
+      await client.call('navigate', { uri: `${ORIGIN}/index.html` });
+      await pageShows(client, 'document.title', '"Console"');
+      const url = `http://127.0.0.1:${agent.address().port}${path}`;
+      await client.call('execute', {
+        script: `fetch(${JSON.stringify(url)}).then((r) => r.text(), (e) => String(e)).then((t) => chrome.webview.postMessage(t))`,
+      });
+      const { text } = await client.next('message');
+      return { text, asked: client.seen.filter((e) => e.event === 'permission') };
+    } finally {
+      await client.call('close');
+      client.close();
+    }
+  }
+
+  test("the page's first loopback request asks the program, and Chromium keeps to the answer", async () => {
+    const cases = [
+      [PERMISSION_ALLOW, 'from the agent'],
+      [PERMISSION_DENY, 'TypeError: Failed to fetch'],
+      [PERMISSION_DEFAULT, 'TypeError: Failed to fetch'], // a prompt no one answers
+    ];
+    for (const [state, read] of cases) {
+      const profile = mkdtempSync(path.join(tmpdir(), 'tovanel-standin-lna-'));
+      try {
+        const where = `/state-${state}`;
+        const { text, asked } = await fetchAgent(profile, () => ({ state }), where);
+        assert.equal(text, read, `state ${state}`);
+        assert.deepEqual(
+          asked.map((e) => ({ kind: e.kind, uri: e.uri })),
+          [{ kind: LOOPBACK_NETWORK, uri: `${ORIGIN}/index.html` }],
+          `state ${state}`,
+        );
+        assert.equal(agentHits.includes(where), state === PERMISSION_ALLOW, `state ${state}`);
+      } finally {
+        rmSync(profile, { recursive: true, force: true });
+      }
+    }
+  });
+
+  test('an answer is kept in the profile, and asked again at the next start, unless the program says not to keep it', async () => {
+    for (const savesInProfile of [true, false]) {
+      const profile = mkdtempSync(path.join(tmpdir(), 'tovanel-standin-lna-'));
+      try {
+        const deny = () => ({ state: PERMISSION_DENY, savesInProfile });
+        await fetchAgent(profile, deny, '/first');
+        // The next start allows, if it is asked at all.
+        const allow = () => ({ state: PERMISSION_ALLOW, savesInProfile });
+        const { text, asked } = await fetchAgent(profile, allow, '/second');
+        assert.equal(asked.length, savesInProfile ? 0 : 1, `savesInProfile ${savesInProfile}`);
+        assert.equal(
+          text,
+          savesInProfile ? 'TypeError: Failed to fetch' : 'from the agent',
+          `savesInProfile ${savesInProfile}`,
+        );
+      } finally {
+        rmSync(profile, { recursive: true, force: true });
+      }
+    }
+  });
+
+  test("SetPermissionState's state is kept in the profile, and the page asks nothing", async () => {
+    const profile = mkdtempSync(path.join(tmpdir(), 'tovanel-standin-lna-'));
+    try {
+      const deny = () => ({ state: PERMISSION_DENY, savesInProfile: false });
+      const allowFirst = async (client) => {
+        const cases = [
+          [{ kind: LOOPBACK_NETWORK, origin: ORIGIN, state: PERMISSION_ALLOW }, undefined],
+          [{ kind: 3, origin: ORIGIN, state: PERMISSION_ALLOW }, /kind 3 is not modelled/],
+          [{ kind: LOOPBACK_NETWORK, origin: 'nonsense', state: 1 }, /Invalid URL/],
+          [{ kind: LOOPBACK_NETWORK, origin: ORIGIN }, /must be numbers/],
+        ];
+        for (const [fields, error] of cases) {
+          const { error: got } = await client.call('setPermission', fields);
+          if (error) assert.match(got ?? '', error, JSON.stringify(fields));
+          else assert.equal(got, undefined, JSON.stringify(fields));
+        }
+      };
+      for (const [beforeLoad, where] of [
+        [allowFirst, '/set'],
+        [undefined, '/kept'], // the next start, on the same profile
+      ]) {
+        const { text, asked } = await fetchAgent(profile, deny, where, beforeLoad);
+        assert.equal(text, 'from the agent', where);
+        assert.equal(asked.length, 0, where);
+      }
+    } finally {
+      rmSync(profile, { recursive: true, force: true });
+    }
+  });
+
+  test('the permission a request needs, by the address spaces of its document and target', () => {
+    const cases = [
+      ['public', 'http://127.0.0.1:9000/api', LOOPBACK_NETWORK],
+      ['public', 'http://localhost:9000/api', LOOPBACK_NETWORK],
+      ['public', 'http://[::1]:9000/api', LOOPBACK_NETWORK],
+      ['local', 'http://127.0.0.1:9000/api', LOOPBACK_NETWORK],
+      ['public', 'http://192.168.1.20:9000/api', 13],
+      ['public', 'http://10.0.0.5/', 13],
+      ['public', 'http://172.16.0.1/', 13],
+      ['public', 'http://172.31.255.1/', 13],
+      ['public', 'http://172.32.0.1/', null],
+      ['public', 'http://example.test/', null],
+      ['local', 'http://192.168.1.20/', null],
+      ['loopback', 'http://127.0.0.1:9000/api', null],
+      ['public', 'not a url', null],
+    ];
+    for (const [from, target, kind] of cases) {
+      assert.equal(requiredPermission(from, target), kind, `${from} -> ${target}`);
+    }
+  });
+});
+
+describe("the stand-in driver shows the web view's default background", () => {
+  let chromium;
+  let driver;
+  let observerBrowser;
+  let client;
+
+  before(async () => {
+    chromium = await startDebuggableChromium();
+    driver = await startStandinDriver(['--cdp', chromium.url]);
+    observerBrowser = await playwright.connectOverCDP(chromium.url);
+  });
+
+  after(async () => {
+    client?.close();
+    await observerBrowser?.close();
+    await driver?.stop();
+    await chromium?.stop();
+  });
+
+  const openPages = () => observerBrowser.contexts().flatMap((c) => c.pages());
+
+  /** The colour at the middle of page `view`, as Chromium paints it. */
+  async function shown(view) {
+    const shot = (await view.screenshot()).toString('base64');
+    // Decoded by the browser: a page of its own reads the picture's pixels.
+    const reader = await observerBrowser.contexts()[0].newPage();
+    try {
+      return await reader.evaluate(async (png) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${png}`;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const [r, g, b] = context.getImageData(image.width >> 1, image.height >> 1, 1, 1).data;
+        return [r, g, b];
+      }, shot);
+    } finally {
+      await reader.close();
+    }
+  }
+
+  test('from createView before any document, and as each later colour says', async () => {
+    client = await fakeLoader(driver.address);
+    await client.call('hello', { profile: '/nonexistent', windowsProfile: 'C:\\p', args: '' });
+    const before = openPages();
+    const made = await client.call('createView', {
+      parentVisible: true,
+      background: { r: 47, g: 47, b: 47, a: 255 },
+    });
+    assert.equal(made.error, undefined);
+    let view;
+    const found = Date.now() + 10000;
+    while (!view && Date.now() < found) {
+      view = openPages().find((p) => !before.includes(p));
+      if (!view) await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.ok(view, "the view's page did not open");
+    assert.deepEqual(await shown(view), [47, 47, 47]);
+    client.send('background', { r: 200, g: 10, b: 30, a: 255 });
+    const end = Date.now() + 10000;
+    let colour;
+    while (Date.now() < end && String(colour) !== '200,10,30') {
+      colour = await shown(view);
+    }
+    assert.deepEqual(colour, [200, 10, 30]);
   });
 });

@@ -227,6 +227,104 @@ describe('the service stopped', () => {
   });
 });
 
+describe('the start column', () => {
+  // The free space above the first item and below the last, inside the padding.
+  const freeSpace = (page) =>
+    page.locator('.start').evaluate((column) => {
+      const box = column.getBoundingClientRect();
+      const style = getComputedStyle(column);
+      const items = [...column.children].map((c) => c.getBoundingClientRect());
+      return {
+        height: box.height,
+        above: items[0].top - box.top - parseFloat(style.paddingTop),
+        below: box.bottom - parseFloat(style.paddingBottom) - items.at(-1).bottom,
+      };
+    });
+
+  test('is centred vertically in the window, starting and after a failure', async () => {
+    await con.sim.control('next', { path: 'actions/login', delayMs: 5000, body: {} });
+    const starting = await open(START_ROUTE);
+    await starting.setViewportSize({ width: 800, height: 600 });
+    await starting.getByText('Starting...').waitFor();
+    const failed = await open(START_ROUTE, { baseUrl: await stoppedServiceUrl() });
+    await failed.setViewportSize({ width: 800, height: 600 });
+    await waitForFailedState(failed);
+    for (const [state, page] of [
+      ['starting', starting],
+      ['failed', failed],
+    ]) {
+      const { height, above, below } = await freeSpace(page);
+      assert.equal(height, 600, state);
+      assert.ok(above > 1, `${state}: ${above} px above`);
+      assert.ok(Math.abs(above - below) <= 1, `${state}: ${above} px above, ${below} px below`);
+    }
+  });
+});
+
+describe('the toast transition', () => {
+  test('a longer notification while the toast hides grows it to its own height throughout', async () => {
+    await con.sim.control('next', {
+      path: 'actions/login',
+      rawBody: 'x',
+      contentType: 'text/plain',
+    });
+    const page = await open(START_ROUTE);
+    await waitForToast(page, /^Error: Failed to parse response: x:/);
+    await waitForFailedState(page);
+    await page.waitForTimeout(300); // past the entry transition
+    const shortHeight = (await toast(page).boundingBox()).height;
+    const long = 'a long answer '.repeat(40);
+    await con.sim.control('next', {
+      path: 'actions/login',
+      rawBody: long,
+      contentType: 'text/plain',
+    });
+
+    // Every frame's opacity and height while the toast hides and comes back;
+    // the click on the toast starts the hiding and Retry the next notification.
+    await page.evaluate(() => {
+      const frames = (window.__frames = []);
+      const sample = () => {
+        const el = document.querySelector('.toast');
+        frames.push(
+          el && {
+            opacity: Number(getComputedStyle(el).opacity),
+            height: el.getBoundingClientRect().height,
+            long: el.querySelector('.message').textContent.includes('a long answer'),
+          },
+        );
+        if (frames.length < 90) requestAnimationFrame(sample);
+      };
+      requestAnimationFrame(sample);
+      document.querySelector('.toast').click();
+      setTimeout(() => {
+        const retry = [...document.querySelectorAll('button')].find(
+          (b) => b.textContent === 'Retry',
+        );
+        retry.click();
+      }, 40);
+    });
+    await waitForToast(page, /a long answer/);
+    await until(() => page.evaluate(() => window.__frames.length >= 90), { what: '90 frames' });
+    const fullHeight = (await toast(page).boundingBox()).height;
+    assert.ok(fullHeight > shortHeight + 40, `the long toast is ${fullHeight} px high`);
+
+    const frames = await page.evaluate(() => window.__frames);
+    assert.ok(frames.every(Boolean), 'the toast hid completely before the next notification');
+    const back = frames.findIndex((f) => f.long);
+    assert.ok(back > 0 && frames[back].opacity < 1, 'the notification came while the toast hid');
+    // The first frame with the new text may still carry the last frame's height.
+    const growing = frames.slice(back + 1);
+    assert.ok(growing.some((f) => f.opacity < 0.9));
+    for (const { opacity, height } of growing) {
+      assert.ok(
+        Math.abs(height - opacity * fullHeight) <= 1.5,
+        `height ${height} at opacity ${opacity}, full height ${fullHeight}`,
+      );
+    }
+  });
+});
+
 describe('routes', () => {
   test('the start page by its own name, /index.html, is the start screen', async () => {
     const page = await open('/index.html', { baseUrl: await stoppedServiceUrl() });

@@ -1,10 +1,10 @@
 // The Windows window's own safeguards, seen through the WebView2 stand-in:
 // every request of its private origin answered by the host (none left to
-// whatever listens on 127.0.0.1:80), the browser's facilities off, downloads
+// whatever listens on 127.0.0.1:80), the browser's facilities off before the
+// first navigation, downloads
 // cancelled, non-text messages dropped with a line, the web view told where
-// its window moved and hidden while it is minimised, a crash of the page's
-// process ending the run, a close during start-up ending it with 0, and the
-// window sized and scaled at the display's DPI.
+// its window moved and hidden while it is minimised, a close during start-up
+// ending it with 0, and the window sized and scaled at the display's DPI.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -25,6 +25,7 @@ import {
   programFolder,
   recorded,
   standinUnavailable,
+  startHeldAtHello,
   startProgram,
   windowAction,
 } from '../lib/standin-program.mjs';
@@ -152,21 +153,33 @@ describe('the Windows window under the WebView2 stand-in keeps its safeguards', 
     },
   );
 
-  test('DevTools, the context menu and the browser keys are off', () => {
-    // Each setting the program makes is one message; the last of each counts.
+  test('every browser behaviour a till user could reach is off before the page loads', () => {
+    // Each setting the program makes is one message, the last of each counts;
+    // one made after the first navigation started would apply only from the next.
+    const messages = recorded(record);
+    const navigate = messages.findIndex((m) => m.op === 'navigate');
+    assert.ok(navigate >= 0, 'the page was never loaded');
     const settings = Object.assign(
       {},
-      ...recorded(record)
+      ...messages
+        .slice(0, navigate)
         .filter((m) => m.op === 'settings')
         .map(({ op, id, ...given }) => given),
     );
+    const off = [
+      'devTools',
+      'contextMenus',
+      'acceleratorKeys',
+      'pinchZoom',
+      'zoomControl',
+      'swipeNavigation',
+      'statusBar',
+      'generalAutofill',
+      'passwordAutosave',
+    ];
     assert.deepEqual(
-      {
-        devTools: settings.devTools,
-        contextMenus: settings.contextMenus,
-        acceleratorKeys: settings.acceleratorKeys,
-      },
-      { devTools: false, contextMenus: false, acceleratorKeys: false },
+      Object.fromEntries(off.map((name) => [name, settings[name]])),
+      Object.fromEntries(off.map((name) => [name, false])),
     );
   });
 
@@ -259,24 +272,6 @@ describe('the Windows window under the WebView2 stand-in keeps its safeguards', 
       assert.equal(boundsSince(since).at(-1).visible, true, 'hidden again after the restore');
     },
   );
-
-  test(
-    "a crash of the page's process ends the run with its error line",
-    { timeout: 60000 },
-    async () => {
-      const session = await run.page.context().newCDPSession(run.page);
-      await session.send('Page.crash').catch(() => {}); // the page is gone before it answers
-      const code = await Promise.race([
-        run.program.exited,
-        new Promise((resolve) => setTimeout(() => resolve('still running'), 30000)),
-      ]);
-      assert.equal(code, 1, run.program.output().stderr);
-      assert.match(
-        run.program.output().stderr,
-        /error while running application: the web view's process crashed/,
-      );
-    },
-  );
 });
 
 // The driver holds its answer to the program's hello until the window has
@@ -291,15 +286,8 @@ describe('the Windows window closed during start-up', { skip }, () => {
       const release = path.join(work, 'release');
       const dataFolder = await freshDataFolder();
       const exe = programFolder();
-      const program = startProgram(exe, {
-        env: { TOVANEL_STANDIN_RECORD: record, TOVANEL_STANDIN_HOLD_HELLO: release },
-      });
+      const program = await startHeldAtHello(exe, { record, release, timeoutMs: START_MS });
       try {
-        // The driver holds its answer once its browser is up.
-        await until(() => program.output().stdout.includes(`holds hello until ${release}`), {
-          what: "the driver's held hello",
-          timeoutMs: START_MS,
-        });
         await closeWhileHeld(release);
         assert.equal(await program.exited, 0, program.output().stderr);
         assert.doesNotMatch(program.output().stderr, FAILURE_LINE);

@@ -28,6 +28,7 @@ import {
   startProgram,
   windowsPath,
   wineLocalAppData,
+  wineProcessesWith,
 } from '../lib/standin-program.mjs';
 import { playwrightView, startOriginServer, windowCases } from '../lib/window-cases.mjs';
 import { ADMIN_ROUTE, DASHBOARD_ROUTE } from '../../ui/services/routes.js';
@@ -60,8 +61,15 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
     });
   const press = (label) => page.getByRole('button', { name: label, exact: true }).click();
   const programEnv = () => ({ TOVANEL_EXPLORER_RECORD: windowsPath(explorerRecord) });
+  /** What the program sent the stand-in's driver, one object per message. */
+  const sentTo = (record) =>
+    readFileSync(record, 'utf8')
+      .split('\n')
+      .filter(Boolean)
+      .map((line) => JSON.parse(line));
   const dataFolder = () => path.join(localAppData, 'Silvanode.Desktop');
   const profileFolder = () => path.join(dataFolder(), 'webview');
+  const firstRecord = () => path.join(work, 'first-record');
 
   before(async () => {
     work = mkdtempSync(path.join(tmpdir(), 'tovanel-standin-test-'));
@@ -77,7 +85,16 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
     // that the second run, in a Chromium of the stand-in's own, finds it.
     browser = await startDebuggableChromium({ profile: profileFolder() });
     playwright = await chromium.connectOverCDP(browser.url);
-    program = startProgram(exe, { cdpUrl: browser.url, env: programEnv() });
+    // The first run is on a runtime without the profile's interfaces, so its
+    // page reaches the Agent only by the program's PermissionRequested answer.
+    program = startProgram(exe, {
+      cdpUrl: browser.url,
+      env: {
+        ...programEnv(),
+        TOVANEL_STANDIN_RECORD: firstRecord(),
+        TOVANEL_STANDIN_WITHOUT_PROFILE: '1',
+      },
+    });
     page = await consolePage(playwright, { timeoutMs: START_MS });
   });
 
@@ -110,15 +127,30 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
     await waitForConnections(sim, 1, { timeoutMs: START_MS });
     await pushLocation(sim, 'Pier Seven Grill');
     await waitForBar('Pier Seven Grill');
+    // The hub is on loopback: the program allowed it, for this run only (a
+    // kept answer would outlive the rule that gave it).
+    assert.deepEqual(
+      sentTo(firstRecord())
+        .filter((m) => m.op === 'permissionDecision')
+        .map(({ state, savesInProfile }) => ({ state, savesInProfile })),
+      [{ state: 1, savesInProfile: false }],
+    );
   });
 
-  test('"Open Logs" hands the log folder to explorer.exe', async () => {
+  test('"Open Logs" hands the log folder to the Windows folder\'s explorer.exe', async () => {
     await press('Open Logs');
-    const args = await until(
-      () => existsSync(explorerRecord) && readFileSync(explorerRecord, 'utf8').split('\0'),
+    const [explorer] = await until(
+      () => {
+        const found = wineProcessesWith(LOG_FOLDER);
+        return found.length > 0 && found;
+      },
       { what: 'explorer.exe to run' },
     );
-    assert.ok(args.includes(LOG_FOLDER), JSON.stringify(args));
+    for (const { pid } of wineProcessesWith(LOG_FOLDER)) process.kill(pid);
+    assert.equal(explorer.program.toLowerCase(), 'c:\\windows\\explorer.exe');
+    assert.deepEqual(explorer.args, [LOG_FOLDER]);
+    // The explorer.exe planted beside the program never ran.
+    assert.equal(existsSync(explorerRecord), false);
   });
 
   for (const { name, run } of windowCases) {
@@ -130,6 +162,16 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
         // Playwright, a second client of the browser, may let a new page
         // start loading before the program has refused it.
         newWindowMayLoad: true,
+        dataFolder: dataFolder(),
+        output: () => program.output().stderr,
+        frameMessagesReachHost: false,
+        rightClick: () => page.mouse.click(400, 300, { button: 'right' }),
+        contextMenus: () =>
+          existsSync(firstRecord())
+            ? readFileSync(firstRecord(), 'utf8')
+                .split('\n')
+                .filter((line) => line.includes('"shown":"contextMenu"')).length
+            : 0,
       }),
     );
   }
@@ -167,12 +209,23 @@ describe('the Windows console window under the WebView2 stand-in', skip ? { skip
       timeoutMs: START_MS,
     });
     await waitForConnections(otherSim, 1, { timeoutMs: START_MS });
-    const hello = readFileSync(record, 'utf8')
-      .split('\n')
-      .filter(Boolean)
-      .map((line) => JSON.parse(line))
-      .find((m) => m.op === 'hello');
+    const sent = sentTo(record);
+    const hello = sent.find((m) => m.op === 'hello');
     assert.equal(realpathSync(hello.profile), realpathSync(profileFolder()));
+    // This runtime has the profile's SetPermissionState: the console's origin
+    // got loopback and the LAN before the page loaded, and nothing was asked.
+    const ops = sent.map((m) => m.op);
+    assert.deepEqual(
+      sent
+        .filter((m) => m.op === 'setPermission')
+        .map(({ kind, origin, state }) => ({ kind, origin, state })),
+      [
+        { kind: 14, origin: ORIGIN, state: 1 },
+        { kind: 13, origin: ORIGIN, state: 1 },
+      ],
+    );
+    assert.ok(ops.lastIndexOf('setPermission') < ops.indexOf('navigate'), ops.join(' '));
+    assert.ok(!ops.includes('permissionDecision'), ops.join(' '));
     await closeProgramWindow();
     assert.equal(await program.exited, 0, program.output().stderr);
   });

@@ -70,6 +70,25 @@ async function coloursShown(id) {
   return Number(stdout.trim());
 }
 
+/**
+ * The menus and other pop-ups on screen: mapped override-redirect windows
+ * (a context menu is one; the console window is not).
+ */
+async function popups() {
+  const { stdout } = await run('xwininfo', ['-root', '-children']);
+  const ids = [...stdout.matchAll(/^\s+(0x[0-9a-f]+)/gm)].map((m) => m[1]);
+  const shown = await Promise.all(
+    ids.map((id) =>
+      run('xwininfo', ['-id', id]).then(
+        ({ stdout: info }) =>
+          /Map State: IsViewable/.test(info) && /Override Redirect State: yes/.test(info),
+        () => false, // gone meanwhile
+      ),
+    ),
+  );
+  return shown.filter(Boolean).length;
+}
+
 /** Asks the window to close as a window manager would (WM_DELETE_WINDOW). */
 async function closeWindow(id) {
   const script = `
@@ -216,6 +235,14 @@ describe('the console window', () => {
         origin: 'tovanel://localhost',
         foreign,
         openWindows: async () => (await consoleWindows()).length,
+        dataFolder: path.join(dataHome, 'Silvanode.Desktop'),
+        output: () => driver.stderr(),
+        frameMessagesReachHost: true,
+        rightClick: async () => {
+          const [id] = await consoleWindows();
+          await run('xdotool', ['mousemove', '--window', id, '400', '300', 'click', '3']);
+        },
+        contextMenus: popups,
       }),
     );
   }

@@ -13,6 +13,7 @@ shell::WindowOptions window_options(const config::HostConfig& config) {
   options.window.decorated = w.decorated;
   options.window.in_taskbar = w.in_taskbar;
   options.window.takes_focus = w.takes_focus;
+  options.window.background = w.background;
   if (w.icon.width == w.icon.height) {
     options.window.icon_size = w.icon.width;
     options.window.icon_rgba.assign(w.icon.rgba.begin(), w.icon.rgba.end());

@@ -24,6 +24,7 @@ MainWindowConfig console_main_window() {
   w.start_page = "index.html";
   w.width = 800;
   w.height = 600;
+  w.background = kPageBackground;
   const auto icon = default_window_icon();
   w.icon = {kWindowIconSize, kWindowIconSize, std::span<const std::uint8_t>(icon)};
   return w;

@@ -11,6 +11,7 @@
 #include "host/common/result.hpp"
 #include "host/config/data_folders.hpp"
 #include "host/config/http_allowlist.hpp"
+#include "host/config/page_background.hpp"
 #include "host/config/semantic_version.hpp"
 
 namespace tovanel::config {
@@ -43,6 +44,7 @@ struct MainWindowConfig {
   bool in_taskbar = true;
   bool takes_focus = true;
   WindowIcon icon;
+  Rgb background; // shown until the page paints
 };
 
 /// One facility of the page: what it may call. A module that is not in the

@@ -1,16 +1,22 @@
 #include "host/facilities/files_facility.hpp"
 
 #include <algorithm>
+#include <string>
 
+#include "host/commands/reply_script.hpp"
 #include "host/common/json_fields.hpp"
+#include "host/common/refusal.hpp"
 #include "host/common/utf8.hpp"
 #include "host/config/facility_operations.hpp"
 #include "host/facilities/file_calls.hpp"
 #include "host/facilities/platform_paths.hpp"
 #include "host/facilities/scoped_path.hpp"
+#include "host/http/response_record.hpp"
 
 namespace tovanel::facilities {
 namespace fs = std::filesystem;
+using http::kMaxReplyScript;
+using http::kMaxReplyValues;
 using nlohmann::json;
 
 Error file_failure(std::string_view what, const fs::path& path, std::string_view reason) {
@@ -21,16 +27,28 @@ Error file_failure(std::string_view what, const fs::path& path, std::string_view
 
 namespace {
 
-Result<std::string> contents_of(const json& message) {
+std::string the_file(const fs::path& path) {
+  return "the file `" + path_text(path) + "`";
+}
+
+Result<std::string> contents_of(const json& message, const fs::path& path) {
   auto it = message.find("contents");
   if (it == message.end()) {
     return Error{missing_field("contents")};
+  }
+  // Checked before anything is copied: a byte array costs far more than its bytes.
+  const std::size_t size = it->is_string()  ? it->get_ref<const std::string&>().size()
+                           : it->is_array() ? it->size()
+                                            : 0;
+  if (size > kMaxReplyScript) {
+    return Error{too_large_to_write(the_file(path), kMaxReplyScript)};
   }
   if (it->is_string()) {
     return it->get<std::string>();
   }
   if (it->is_array()) {
     std::string out;
+    out.reserve(size);
     for (const auto& b : *it) {
       if (!b.is_number_integer() || b.get<std::int64_t>() < 0 || b.get<std::int64_t>() > 255) {
         return Error{wrong_type("contents", b, "a byte from 0 to 255")};
@@ -42,7 +60,7 @@ Result<std::string> contents_of(const json& message) {
   return Error{wrong_type("contents", *it, "a text or a sequence of bytes")};
 }
 
-Outcome list_directory(const fs::path& dir) {
+Outcome list_directory(const ScopedEntry& dir) {
   auto entries = list_folder(dir);
   if (!entries) {
     return Error{entries.error()};
@@ -63,9 +81,21 @@ Outcome list_directory(const fs::path& dir) {
 } // namespace
 
 FilesFacility::FilesFacility(fs::path data_folder, std::vector<fs::path> excluded)
-    : data_folder_(std::move(data_folder)), excluded_(std::move(excluded)) {}
+    : data_folder_(std::move(data_folder)), excluded_(std::move(excluded)),
+      pool_(std::make_unique<http::WorkerPool>(kWorkers)) {}
 
-Result<fs::path> FilesFacility::in_scope(const json& message, ScopeUse use) const {
+FilesFacility::~FilesFacility() {
+  pool_.reset();
+}
+
+void FilesFacility::handle(std::string_view operation, const Json& message,
+                           commands::ReplyFn reply) {
+  pool_->post([this, operation = std::string(operation), message, reply = std::move(reply)] {
+    reply(immediate_reply(answer(operation, json(message))));
+  });
+}
+
+Result<ScopedEntry> FilesFacility::in_scope(const json& message, ScopeUse use) const {
   auto requested = string_field(message, "path");
   if (!requested) {
     return Error{requested.error()};
@@ -76,52 +106,72 @@ Result<fs::path> FilesFacility::in_scope(const json& message, ScopeUse use) cons
 namespace {
 
 // The answer about the entry the message names, once it is found in the scope.
-Outcome at_path(const Result<fs::path>& path, const json& message,
-                Outcome (*about)(const fs::path&, const json&)) {
-  if (!path) {
-    return Outcome{Error{path.error()}};
+Outcome at_path(const Result<ScopedEntry>& entry, const json& message,
+                Outcome (*about)(const ScopedEntry&, const json&)) {
+  if (!entry) {
+    return Outcome{Error{entry.error()}};
   }
-  return about(path.value(), message);
+  return about(entry.value(), message);
 }
 
-Outcome read_file(const fs::path& p, const json&) {
-  auto bytes = read_file_bytes(p);
-  if (!bytes) {
-    return Outcome{Error{bytes.error()}};
+Outcome read_file(const ScopedEntry& file, const json&) {
+  // One value a byte, as Http's byte answers.
+  auto read = read_file_bytes(file, kMaxReplyValues);
+  if (!read) {
+    return Outcome{Error{read.error()}};
+  }
+  if (read.value().over) {
+    return Outcome{Error{too_large_for_page(
+        the_file(file.path), "it holds more than " + std::to_string(kMaxReplyValues) + " bytes")}};
   }
   json out = json::array();
-  for (const char c : bytes.value()) {
+  for (const char c : read.value().bytes) {
     out.push_back(static_cast<unsigned char>(c));
   }
   return Outcome{std::move(out)};
 }
 
-Outcome read_text_file(const fs::path& p, const json&) {
-  auto bytes = read_file_bytes(p);
-  if (!bytes) {
-    return Outcome{Error{bytes.error()}};
+Outcome read_text_file(const ScopedEntry& file, const json&) {
+  // Each byte takes at least one character of script: a larger file never fits.
+  auto read = read_file_bytes(file, kMaxReplyScript);
+  if (!read) {
+    return Outcome{Error{read.error()}};
   }
-  return Outcome{json(replace_invalid_utf8(bytes.value()))};
+  const Error too_large{too_large_for_page(the_file(file.path), script_text_over(kMaxReplyScript))};
+  if (read.value().over) {
+    return Outcome{too_large};
+  }
+  // Control characters and invalid UTF-8 (as U+FFFD) grow up to sevenfold in
+  // the script: counted before the replacement copies the text.
+  json text(std::move(read.value().bytes));
+  if (commands::script_value_size(text) > kMaxReplyScript) {
+    return Outcome{too_large};
+  }
+  // The usual file is valid text already, and is handed on without a copy.
+  if (is_valid_utf8(text.get_ref<const std::string&>())) {
+    return Outcome{std::move(text)};
+  }
+  return Outcome{json(replace_invalid_utf8(text.get_ref<const std::string&>()))};
 }
 
-Outcome write_file(const fs::path& p, const json& message) {
-  auto contents = contents_of(message);
+Outcome write_file(const ScopedEntry& file, const json& message) {
+  auto contents = contents_of(message, file.path);
   if (!contents) {
     return Outcome{Error{contents.error()}};
   }
-  auto written = write_file_bytes(p, contents.value());
+  auto written = write_file_bytes(file, contents.value());
   if (!written) {
     return Outcome{Error{written.error()}};
   }
   return Outcome{json(nullptr)};
 }
 
-Outcome read_dir(const fs::path& p, const json&) {
-  return list_directory(p);
+Outcome read_dir(const ScopedEntry& dir, const json&) {
+  return list_directory(dir);
 }
 
-Outcome exists(const fs::path& p, const json&) {
-  return Outcome{json(entry_exists(p))};
+Outcome exists(const ScopedEntry& entry, const json&) {
+  return Outcome{json(entry_exists(entry))};
 }
 
 } // namespace

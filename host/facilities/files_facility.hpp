@@ -7,26 +7,50 @@
 // A relative path is taken inside the data folder; the folders given as
 // excluded (the web view's profile) are outside the scope. Copying, renaming,
 // removing and creating folders are not open.
+//
+// Calls run on a few background threads of the facility's own, as Http's
+// requests do, so a large file never holds the window's thread; answers may
+// come back in another order than the calls. What an answer may cost is
+// bounded as Http's replies are (response_record.hpp): readFile refuses a file
+// of more than kMaxReplyValues bytes (one value a byte), readTextFile one
+// whose text would take more than kMaxReplyScript of script, both checked on
+// the file's size before anything is read: "the file `{path}` is too large for
+// the page: ...". writeFile refuses contents of more than kMaxReplyScript
+// bytes, more than a read could give back.
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "host/facilities/immediate_facility.hpp"
 #include "host/facilities/scoped_path.hpp"
+#include "host/http/worker_pool.hpp"
 
 namespace tovanel::facilities {
 
 class FilesFacility final : public ImmediateFacility<FilesFacility> {
 public:
+  static constexpr std::size_t kWorkers = 4;
+
   explicit FilesFacility(std::filesystem::path data_folder,
                          std::vector<std::filesystem::path> excluded = {});
+  /// Answers the calls still waiting, then joins the workers.
+  ~FilesFacility() override;
+  FilesFacility(const FilesFacility&) = delete;
+  FilesFacility& operator=(const FilesFacility&) = delete;
+
   static Operations operations();
+
+  /// Answers exactly once, from one of the facility's workers.
+  void handle(std::string_view operation, const Json& message, commands::ReplyFn reply) override;
 
 private:
   /// The message's `path`, inside the scope.
-  Result<std::filesystem::path> in_scope(const nlohmann::json& message, ScopeUse use) const;
+  Result<ScopedEntry> in_scope(const nlohmann::json& message, ScopeUse use) const;
 
-  std::filesystem::path data_folder_;
-  std::vector<std::filesystem::path> excluded_;
+  const std::filesystem::path data_folder_;
+  const std::vector<std::filesystem::path> excluded_;
+  std::unique_ptr<http::WorkerPool> pool_; // last: its workers use the members above
 };
 
 } // namespace tovanel::facilities

@@ -1,9 +1,9 @@
 #pragma once
 // The base of the facilities that answer on the spot (every module except
-// Http). A module names its operations in one table (operation_table.hpp),
-// each row's handler giving its answer as an Outcome, which the base turns
-// into the one reply. The table is also what the module has: the router
-// refuses every other operation before the module sees it.
+// Http; Files answers with the same table from its own workers). A module names its operations in
+// one table (operation_table.hpp), each row's handler giving its answer as an Outcome, which the
+// base turns into the one reply. The table is also what the module has: the router refuses every
+// other operation before the module sees it.
 //
 // `Message` is the form the handlers read: plain JSON, or the page's own
 // (member order kept) for a module that passes on what the page sent.
@@ -47,7 +47,7 @@ public:
     return (*answer)(static_cast<Module&>(*this), message);
   }
 
-  void handle(std::string_view operation, const Json& message, commands::ReplyFn reply) final {
+  void handle(std::string_view operation, const Json& message, commands::ReplyFn reply) override {
     if constexpr (std::is_same_v<Message, Json>) {
       reply(immediate_reply(answer(operation, message)));
     } else {

@@ -8,6 +8,13 @@
 
 namespace tovanel::facilities {
 
+/// An entry the scope admitted: its real path and the scope's real root,
+/// from which the Files calls open it (file_calls.hpp).
+struct ScopedEntry {
+  std::filesystem::path root;
+  std::filesystem::path path; // inside `root`, or `root` itself
+};
+
 enum class ScopeUse {
   Entry,       // a file or folder inside the data folder
   EntryOrRoot, // the same, or the data folder itself (listing, existence)
@@ -20,8 +27,8 @@ enum class ScopeUse {
 /// "..". A path that is, or lies inside, one of `excluded` (resolved the same
 /// way) is refused too. Refusal text:
 /// "path not allowed on the configured scope: {requested}".
-Result<std::filesystem::path>
-resolve_in_scope(const std::filesystem::path& root, std::string_view requested, ScopeUse use,
-                 std::span<const std::filesystem::path> excluded = {});
+Result<ScopedEntry> resolve_in_scope(const std::filesystem::path& root, std::string_view requested,
+                                     ScopeUse use,
+                                     std::span<const std::filesystem::path> excluded = {});
 
 } // namespace tovanel::facilities

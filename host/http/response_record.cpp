@@ -4,21 +4,21 @@
 #include <unordered_map>
 
 #include "host/commands/reply_script.hpp"
+#include "host/common/refusal.hpp"
 #include "host/common/utf8.hpp"
 
 namespace tovanel::http {
 namespace {
 
-constexpr std::string_view kTooLarge = "the response is too large for the page: ";
+constexpr std::string_view kTheResponse = "the response";
 
 Error script_too_large() {
-  return Error{network_error(std::string(kTooLarge) + "its reply would take more than " +
-                             std::to_string(kMaxReplyScript >> 20) + " MiB of script text")};
+  return Error{network_error(too_large_for_page(kTheResponse, script_text_over(kMaxReplyScript)))};
 }
 
 Error too_many_values() {
-  return Error{network_error(std::string(kTooLarge) + "its body holds more than " +
-                             std::to_string(kMaxReplyValues) + " values")};
+  return Error{network_error(too_large_for_page(
+      kTheResponse, "its body holds more than " + std::to_string(kMaxReplyValues) + " values"))};
 }
 
 // Counts the values of a JSON text without building them, and stops at the

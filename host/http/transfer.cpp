@@ -15,6 +15,7 @@
 #include <curl/curl.h>
 
 #include "host/common/owner.hpp"
+#include "host/http/proxy_bypass.hpp"
 #include "host/http/received_bytes.hpp"
 
 namespace tovanel::http {
@@ -363,6 +364,11 @@ Result<RawResponse> transfer(const OutgoingRequest& request, const TransferLimit
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  // The proxy variables apply to every host but the loopback ones ("" turns
+  // libcurl's proxy off, the environment's included).
+  if (is_loopback_url(request.url.c_str())) {
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  }
   // Decodes gzip and deflate bodies; the matching request header is in the list.
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);

@@ -1,5 +1,6 @@
 #include "host/shell/bridge_guard.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <stdexcept>
@@ -67,13 +68,15 @@ std::string token_cookie_name(std::uint16_t port) {
   return "tovanel_bridge_" + std::to_string(port);
 }
 
-std::string token_cookie(std::uint16_t port, std::string_view token) {
+std::string token_cookie(std::uint16_t port, std::string_view token, std::string_view path) {
   std::string cookie = token_cookie_name(port);
-  cookie.append("=").append(token).append("; Path=/; HttpOnly; SameSite=Strict");
+  cookie.append("=").append(token).append("; Path=").append(path);
+  cookie.append("; HttpOnly; SameSite=Strict");
   return cookie;
 }
 
-std::string_view cookie_value(std::string_view cookie_header, std::string_view name) {
+std::vector<std::string_view> cookie_values(std::string_view cookie_header, std::string_view name) {
+  std::vector<std::string_view> values;
   while (!cookie_header.empty()) {
     const auto end = cookie_header.find(';');
     std::string_view pair = cookie_header.substr(0, end);
@@ -83,10 +86,10 @@ std::string_view cookie_value(std::string_view cookie_header, std::string_view n
       pair.remove_prefix(1);
     }
     if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=') {
-      return pair.substr(name.size() + 1);
+      values.push_back(pair.substr(name.size() + 1));
     }
   }
-  return {};
+  return values;
 }
 
 std::string without_token(std::string_view query) {
@@ -107,25 +110,29 @@ std::string without_token(std::string_view query) {
 }
 
 std::optional<Refusal> refuse_request(const RequestHead& head, std::uint16_t port,
-                                      std::string_view token, std::string_view command_path,
-                                      std::string_view events_path) {
-  // A page of another site that reaches us under a rebound host name must not
-  // even read a page (it holds the token).
+                                      std::string_view token, const BridgePaths& paths) {
+  // A page of another site that reaches us under a rebound host name gets
+  // nothing here, not even the page's files.
   if (!head.host || !is_own_host(*head.host, port)) {
     return Refusal{403, "Forbidden: unknown Host"};
   }
-  const bool command = head.path == command_path;
-  const bool events = head.path == events_path;
-  const bool method_fits = command  ? head.method == "POST"
-                           : events ? head.method == "GET"
-                                    : head.method == "GET" || head.method == "HEAD";
+  const bool command = head.path == paths.command;
+  const bool events = head.path == paths.events;
+  const bool own = command || events || head.path == paths.token;
+  const bool method_fits = command ? head.method == "POST"
+                           : own   ? head.method == "GET"
+                                   : head.method == "GET" || head.method == "HEAD";
   if (!method_fits) {
     return Refusal{405, "Method Not Allowed"};
   }
   // Any local program can reach the port; only the browser that opened the
-  // printed address holds the cookie.
-  const bool opens_printed_address = !command && !events && same_token(head.query_token, token);
-  if (!same_token(head.cookie_token, token) && !opens_printed_address) {
+  // printed address holds the cookie. Each cookie of the name is compared:
+  // a bogus one that another local page set must not hide the real one.
+  const bool has_cookie = std::any_of(head.cookie_tokens.begin(), head.cookie_tokens.end(),
+                                      [&](std::string_view t) { return same_token(t, token); });
+  const bool wrong_printed_address =
+      !head.query_token.empty() && !same_token(head.query_token, token);
+  if (own ? !has_cookie : wrong_printed_address) {
     return Refusal{403, "Forbidden: open the address the console bridge printed"};
   }
   if (command || events) {

@@ -7,9 +7,8 @@
 
 namespace tovanel::shell {
 
-std::string bridge_shim_script(std::string_view token) {
+std::string bridge_shim_script() {
   std::string script = R"js((function () {
-  var token = "@TOKEN@";
   var key = "__tovanelTab";
   var tab = sessionStorage.getItem(key);
   if (!tab || !/^[A-Za-z0-9-]{1,64}$/.test(tab)) {
@@ -18,31 +17,45 @@ std::string bridge_shim_script(std::string_view token) {
     }).join("");
     sessionStorage.setItem(key, tab);
   }
+  // The page itself holds no secret: the token comes from the bridge, which
+  // gives it only to the browser that holds the cookie, and only to its own
+  // origin's scripts.
+  var token = fetch("@TOKEN_PATH@", { cache: "no-store" }).then(function (response) {
+    if (!response.ok) throw new Error("status " + response.status);
+    return response.text();
+  });
+  token.catch(function (error) {
+    console.error("[Tovanel] The bridge gave this page no token: open the address it printed", error);
+  });
   var sending = Promise.resolve();
   function postMessage(message) {
     var body = String(message);
     // One request at a time, so the host sees the messages in the page's order.
     sending = sending.then(function () {
-      return fetch("@COMMAND@?tab=" + tab, {
-        method: "POST",
-        headers: { "@HEADER@": token, "Content-Type": "text/plain;charset=UTF-8" },
-        body: body
-      }).then(function (response) {
-        if (!response.ok) console.error("[Tovanel] The bridge refused a command message: " + response.status);
-      }, function (error) {
-        console.error("[Tovanel] A command message did not reach the bridge", error);
-      });
+      return token.then(function (value) {
+        return fetch("@COMMAND@?tab=" + tab, {
+          method: "POST",
+          headers: { "@HEADER@": value, "Content-Type": "text/plain;charset=UTF-8" },
+          body: body
+        }).then(function (response) {
+          if (!response.ok) console.error("[Tovanel] The bridge refused a command message: " + response.status);
+        }, function (error) {
+          console.error("[Tovanel] A command message did not reach the bridge", error);
+        });
+      }, function () {});
     });
   }
   @WEBVIEW@
-  var events = new EventSource("@EVENTS@?tab=" + tab + "&token=" + token);
-  events.onmessage = function (event) { (0, eval)(event.data); };
+  token.then(function (value) {
+    var events = new EventSource("@EVENTS@?tab=" + tab + "&token=" + value);
+    events.onmessage = function (event) { (0, eval)(event.data); };
+  }, function () {});
 })();)js";
   auto put = [&script](std::string_view name, std::string_view value) {
     const auto at = script.find(name);
     script.replace(at, name.size(), value);
   };
-  put("@TOKEN@", token);
+  put("@TOKEN_PATH@", kBridgeTokenPath);
   put("@COMMAND@", kBridgeCommandPath);
   put("@HEADER@", kBridgeTokenHeader);
   put("@EVENTS@", kBridgeEventsPath);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/common/result.hpp"
+#include "host/config/page_background.hpp"
 #include "host/facilities/host_port.hpp"
 #include "host/shell/page_resource.hpp"
 
@@ -25,8 +26,9 @@ struct WindowSettings {
   bool decorated = true;
   bool in_taskbar = true;
   bool takes_focus = true;
-  int icon_size = 0;                   // the icon is icon_size x icon_size pixels
-  std::vector<std::uint8_t> icon_rgba; // 4 bytes a pixel, rows top to bottom; may be empty
+  int icon_size = 0;                     // the icon is icon_size x icon_size pixels
+  std::vector<std::uint8_t> icon_rgba;   // 4 bytes a pixel, rows top to bottom; may be empty
+  config::Rgb background{255, 255, 255}; // window and web view until the page paints
 };
 
 struct WindowOptions {
@@ -59,7 +61,9 @@ public:
   std::string shell_version() const override;
 
   /// Runs the event loop until the window is closed; fails when the web
-  /// view's process ends under it or the web view cannot be set up.
+  /// view cannot be set up, its browser process ends, or the page's process
+  /// fails again soon after it was reloaded for a failure
+  /// (page_failure_rule.hpp).
   Result<void> run();
 
   struct Impl;

@@ -26,6 +26,14 @@ std::optional<std::string> message_refusal(std::string_view origin, std::string_
   return std::nullopt;
 }
 
+std::string_view frame_message_refusal() {
+  return "Command message dropped: it came from a frame, not from the console's page";
+}
+
+std::string download_refusal(std::string_view url) {
+  return "Download of " + escape_controls(url) + " refused: the window keeps no files";
+}
+
 std::string webview_post_message_script(std::string_view send) {
   std::string script = "var send = ";
   script += send;

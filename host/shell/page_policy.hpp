@@ -24,6 +24,15 @@ std::string navigation_refusal(std::string_view url);
 std::optional<std::string> message_refusal(std::string_view origin, std::string_view document_url,
                                            bool is_text);
 
+/// The line written for a page message that came from a frame inside the
+/// page rather than from its top-level document: the console uses no frames,
+/// so such a message is never the console's own.
+std::string_view frame_message_refusal();
+
+/// The line written for a refused download of `url`: the window keeps no
+/// files of the page's.
+std::string download_refusal(std::string_view url);
+
 /// A page script that gives the page `window.chrome.webview.postMessage`,
 /// the one call by which the interface reaches the host, where the engine
 /// has no such call of its own. `send` is a script expression for a function

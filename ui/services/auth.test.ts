@@ -58,6 +58,12 @@ describe('parseBody', () => {
     ['JSON on an error answer', '{"code":5}', false, { code: 5 }],
     ['text on an error answer', '<h1>Bad Gateway</h1>', false, '<h1>Bad Gateway</h1>'],
     ['an empty error body', '', false, ''],
+    [
+      'an integer beyond 2^53, every digit kept',
+      '{"storeId":12345678901234567891}',
+      true,
+      { storeId: 12345678901234567891n },
+    ],
   ])('%s', (_, text, success, body) => {
     expect(parseBody(text, success)).toEqual(body);
   });
@@ -135,13 +141,9 @@ describe('apiRequest', () => {
     ['a number', 500, '42', 'Request failed with status 500: Internal Server Error'],
     ['a list', 503, '[1,2]', 'Request failed with status 503: Service Unavailable'],
     ['a record without message', 404, '{"code":3}', 'Request failed with status 404: Not Found'],
-    [
-      'a message that is not text',
-      500,
-      '{"message":7}',
-      'Request failed with status 500: Internal Server Error',
-    ],
-    ['an empty message', 400, '{"message":""}', 'Request failed with status 400: Bad Request'],
+    ['a message that is not text', 500, '{"message":7}', '7'],
+    ['an empty message', 400, '{"message":""}', ''],
+    ['a null message', 400, '{"code":3,"message":null}', ''],
     [
       'an unregistered 5xx status',
       599,

@@ -3,8 +3,9 @@
 import { goto } from '$app/navigation';
 import { EXPIRED_REGISTRATION_CODE } from './agent';
 import { baseUrlService } from './baseUrlService';
+import { parseJson } from './exactJson';
 import { httpRequest } from './http';
-import { notificationService } from './notificationService';
+import { messageText, notificationService } from './notificationService';
 import { REGISTER_ROUTE } from './routes';
 import { statusText } from './statusText';
 
@@ -53,7 +54,7 @@ export function parseBody(data: unknown, success: boolean): unknown {
   if (data !== null && data !== undefined && typeof data !== 'string') return data;
   const text = data ?? '';
   try {
-    return JSON.parse(text);
+    return parseJson(text);
   } catch (e) {
     if (!success) return text;
     if (text === '') return {};
@@ -78,11 +79,14 @@ export function errorNotice(status: number, body: unknown): ErrorNotice {
     const { code, message } = body as { code?: unknown; message?: unknown };
     if (code === EXPIRED_REGISTRATION_CODE)
       return { text: EXPIRED_REGISTRATION_TEXT, kind: 'expired' };
-    if (typeof message === 'string' && message !== '') return { text: message, kind: 'message' };
+    // The service's own words, also when it sent an empty message.
+    if (Object.hasOwn(body as object, 'message'))
+      return { text: messageText(message), kind: 'message' };
   }
-  // Not an error record of the service (a proxy's error page, a bare value):
-  // name the status only. The body may be markup or anything else a stranger
-  // on the path sent, so it goes to the developer console, not the toast.
+  // Not an error record of the service (a proxy's error page, a bare value,
+  // a record without a message): name the status only. The body may be
+  // markup or anything else a stranger on the path sent, so it goes to the
+  // developer console, not the toast.
   return {
     text: `Request failed with status ${status}: ${statusText(status)}`,
     kind: 'unexpected',

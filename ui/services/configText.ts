@@ -1,5 +1,6 @@
 // How the admin screen writes a configuration: readable labels for its keys
 // and a one-line text form for every value that is not an object.
+import { jsonText } from './exactJson';
 
 /** A JSON object (not null, not a list): drawn as a nested list. */
 export function isJsonObject(value: unknown): value is Record<string, unknown> {
@@ -22,9 +23,29 @@ export function readableKey(key: string): string {
  */
 export function valueText(value: unknown): string {
   if (value === null) return 'null';
+  if (typeof value === 'number') return decimalText(value);
   if (Array.isArray(value)) return value.map(elementText).join(',');
-  if (isJsonObject(value)) return JSON.stringify(value);
+  if (isJsonObject(value)) return jsonText(value);
   return String(value);
+}
+
+const EXPONENT_FORM = /^(-?)(\d)(?:\.(\d+))?e([+-]\d+)$/;
+
+/**
+ * A number's shortest round-trip digits written out in decimal places, never
+ * with an exponent: 1e21 reads 1000000000000000000000 and 1e-7 reads
+ * 0.0000001. (Integers beyond 2^53 keep every digit of the answer: the
+ * answer's reader gives them as BigInt, see exactJson.)
+ */
+export function decimalText(value: number): string {
+  const text = String(value);
+  const parts = EXPONENT_FORM.exec(text);
+  if (!parts) return text;
+  const [, sign, lead, fraction = '', exponentText] = parts;
+  const digits = lead + fraction;
+  const exponent = Number(exponentText);
+  if (exponent >= 0) return sign + digits.padEnd(exponent + 1, '0');
+  return `${sign}0.${'0'.repeat(-exponent - 1)}${digits}`;
 }
 
 function elementText(value: unknown): string {

@@ -1,4 +1,5 @@
 // The one notification of the toast, hidden 5 seconds after the latest one.
+import { jsonText } from './exactJson';
 import { lazy } from './lazy';
 import { createStore, type ReadableStore } from './store';
 
@@ -18,7 +19,7 @@ export function messageText(message: unknown): string {
   if (message === null || message === undefined) return '';
   if (typeof message === 'object') {
     try {
-      return JSON.stringify(message);
+      return jsonText(message);
     } catch {
       return String(message);
     }

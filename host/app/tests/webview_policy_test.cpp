@@ -40,16 +40,5 @@ TEST(WebViewPolicy, EveryOtherRequestIsAnsweredNotFoundWithNoContent) {
   EXPECT_EQ(calls, 1); // never asked for another origin
 }
 
-TEST(WebViewPolicy, ShippedBuildTurnsBrowserFacilitiesOff) {
-  const BrowserSettings shipped = browser_settings(false);
-  EXPECT_FALSE(shipped.dev_tools);
-  EXPECT_FALSE(shipped.default_context_menus);
-  EXPECT_FALSE(shipped.browser_accelerator_keys);
-  const BrowserSettings developer = browser_settings(true);
-  EXPECT_TRUE(developer.dev_tools);
-  EXPECT_FALSE(developer.default_context_menus);
-  EXPECT_FALSE(developer.browser_accelerator_keys);
-}
-
 } // namespace
 } // namespace tovanel::shell::win32

@@ -1,3 +1,6 @@
+#include "host/facilities/file_calls.hpp"
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +9,8 @@
 #include <system_error>
 
 #include "host/common/owner.hpp"
-#include "host/facilities/file_calls.hpp"
 #include "host/facilities/platform_paths.hpp"
+#include "host/facilities/posix/open_beneath.hpp"
 
 namespace tovanel::facilities {
 namespace fs = std::filesystem;
@@ -20,20 +23,40 @@ Error system_failure(std::string_view what, const fs::path& path, int err) {
   return file_failure(what, path, reason);
 }
 
-void close_descriptor(int fd) noexcept {
-  ::close(fd);
+void close_folder(DIR* d) noexcept {
+  ::closedir(d);
 }
-int no_descriptor() noexcept {
-  return -1; // what open gives on failure
+using FolderOwner = Owner<DIR*, &close_folder>;
+
+// The entry opened from the scope's root; the root itself is the folder the
+// scope resolved, opened as it is named.
+Result<Descriptor> open_entry(std::string_view what, const ScopedEntry& entry, int flags,
+                              mode_t mode = 0) {
+  const Descriptor root(::open(entry.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!root) {
+    return system_failure(what, entry.path, errno);
+  }
+  Descriptor fd = open_beneath(root.get(), entry.path.lexically_relative(entry.root), flags, mode);
+  if (!fd) {
+    return system_failure(what, entry.path, errno);
+  }
+  return fd;
 }
-using Descriptor = Owner<int, &close_descriptor, &no_descriptor>;
 
 } // namespace
 
-Result<std::string> read_file_bytes(const fs::path& path) {
-  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd) {
-    return system_failure("failed to open file", path, errno);
+Result<FileBytes> read_file_bytes(const ScopedEntry& file, std::size_t most) {
+  auto opened = open_entry("failed to open file", file, O_RDONLY);
+  if (!opened) {
+    return Error{opened.error()};
+  }
+  const Descriptor fd = std::move(opened.value());
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) {
+    return system_failure("failed to read file", file.path, errno);
+  }
+  if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > most) {
+    return FileBytes{{}, true};
   }
   std::string out;
   char buf[65536];
@@ -43,60 +66,73 @@ Result<std::string> read_file_bytes(const fs::path& path) {
       if (errno == EINTR) {
         continue;
       }
-      return system_failure("failed to read file", path, errno);
+      return system_failure("failed to read file", file.path, errno);
     }
     if (n == 0) {
-      return out;
+      return FileBytes{std::move(out), false};
+    }
+    if (out.size() + static_cast<std::size_t>(n) > most) {
+      return FileBytes{{}, true}; // it grew after the size was checked
     }
     out.append(buf, static_cast<std::size_t>(n));
   }
 }
 
-Result<void> write_file_bytes(const fs::path& path, std::string_view bytes) {
-  const Descriptor fd(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (!fd) {
-    return system_failure("failed to open file", path, errno);
+Result<void> write_file_bytes(const ScopedEntry& file, std::string_view bytes) {
+  auto opened = open_entry("failed to open file", file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!opened) {
+    return Error{opened.error()};
   }
+  const Descriptor fd = std::move(opened.value());
   while (!bytes.empty()) {
     const auto n = ::write(fd.get(), bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) {
         continue;
       }
-      return system_failure("failed to write file", path, errno);
+      return system_failure("failed to write file", file.path, errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
 }
 
-Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) {
-    return system_failure("failed to read folder", folder, ec.value());
+Result<std::vector<FolderEntry>> list_folder(const ScopedEntry& folder) {
+  auto opened = open_entry("failed to read folder", folder, O_RDONLY | O_DIRECTORY);
+  if (!opened) {
+    return Error{opened.error()};
   }
+  const FolderOwner dir(::fdopendir(opened.value().get()));
+  if (!dir) {
+    return system_failure("failed to read folder", folder.path, errno);
+  }
+  (void)opened.value().release(); // the folder stream owns it now
   std::vector<FolderEntry> entries;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) {
-      return system_failure("failed to read folder", folder, ec.value());
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(dir.get());
+    if (e == nullptr) {
+      if (errno != 0) {
+        return system_failure("failed to read folder", folder.path, errno);
+      }
+      return entries;
     }
-    std::error_code unknown; // an entry gone meanwhile is listed as neither kind
-    const auto status = it->symlink_status(unknown);
-    entries.push_back({path_text(it->path().filename()), path_text(it->path()),
-                       fs::is_directory(status), fs::is_regular_file(status),
-                       fs::is_symlink(status)});
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") {
+      continue;
+    }
+    // An entry gone meanwhile is listed as neither kind.
+    struct stat st {};
+    const bool known = ::fstatat(::dirfd(dir.get()), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    entries.push_back({std::string(name), path_text(folder.path / e->d_name),
+                       known && S_ISDIR(st.st_mode), known && S_ISREG(st.st_mode),
+                       known && S_ISLNK(st.st_mode)});
   }
-  if (ec) {
-    return system_failure("failed to read folder", folder, ec.value());
-  }
-  return entries;
 }
 
-bool entry_exists(const fs::path& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+bool entry_exists(const ScopedEntry& entry) {
+  // O_PATH | O_NOFOLLOW opens a link at the last component as itself.
+  return static_cast<bool>(open_entry("failed to open file", entry, O_PATH | O_NOFOLLOW));
 }
 
 } // namespace tovanel::facilities

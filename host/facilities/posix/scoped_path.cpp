@@ -21,8 +21,8 @@ bool inside(const fs::path& root, const fs::path& candidate) {
 
 } // namespace
 
-Result<fs::path> resolve_in_scope(const fs::path& root, std::string_view requested, ScopeUse use,
-                                  std::span<const fs::path> excluded) {
+Result<ScopedEntry> resolve_in_scope(const fs::path& root, std::string_view requested, ScopeUse use,
+                                     std::span<const fs::path> excluded) {
   const Error refused{"path not allowed on the configured scope: " + std::string(requested)};
   // A NUL would cut the path short at the system call.
   if (requested.empty() || requested.find('\0') != std::string_view::npos) {
@@ -54,7 +54,7 @@ Result<fs::path> resolve_in_scope(const fs::path& root, std::string_view request
       return refused;
     }
   }
-  return real;
+  return ScopedEntry{real_root, real};
 }
 
 } // namespace tovanel::facilities

@@ -1,7 +1,11 @@
 #pragma once
 // The console's facility router over a fake shell and a data folder of its
 // own, on either platform: the fixture of the router tests.
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -76,15 +80,25 @@ protected:
     fs::remove_all(data_home, ec);
   }
 
+  // The answer, also when it comes from another thread (Fs, Http).
   Reply call(const std::string& module, json message) {
-    std::optional<Reply> answer;
-    int answers = 0;
-    router.dispatch(module, message, [&](Reply r) {
-      answer = std::move(r);
-      ++answers;
+    struct Answers {
+      std::mutex mutex;
+      std::condition_variable arrived;
+      std::optional<Reply> answer;
+      int count = 0;
+    };
+    const auto answers = std::make_shared<Answers>();
+    router.dispatch(module, message, [answers](Reply r) {
+      const std::lock_guard lock(answers->mutex);
+      answers->answer = std::move(r);
+      ++answers->count;
+      answers->arrived.notify_all();
     });
-    EXPECT_EQ(answers, 1) << module << " " << message.dump();
-    return answer.value_or(Reply::failure("no answer"));
+    std::unique_lock lock(answers->mutex);
+    answers->arrived.wait_for(lock, std::chrono::seconds(30), [&] { return answers->count > 0; });
+    EXPECT_EQ(answers->count, 1) << module << " " << message.dump();
+    return answers->answer.value_or(Reply::failure("no answer"));
   }
 
   FakeHost host;

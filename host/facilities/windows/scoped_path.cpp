@@ -11,6 +11,7 @@
 #include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 #include "host/facilities/scoped_path.hpp"
+#include "host/facilities/windows/final_path.hpp"
 
 namespace tovanel::facilities {
 namespace fs = std::filesystem;
@@ -70,14 +71,6 @@ HANDLE open_entry(const std::wstring& path, DWORD extra_flags) {
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | extra_flags, nullptr);
 }
 
-// "\\?\C:\x" -> "C:\x"; "\\?\UNC\server\share" stays as it is (never inside a drive root).
-std::wstring without_device_prefix(std::wstring p) {
-  if (p.starts_with(L"\\\\?\\") && p.size() >= 6 && p[5] == L':') {
-    p.erase(0, 4);
-  }
-  return p;
-}
-
 // The final path of `full` (a full path from GetFullPathNameW): the longest
 // part that exists, opened with every link and junction followed, plus the
 // part that does not exist yet. Nothing when an entry cannot be examined, or
@@ -89,22 +82,11 @@ std::optional<std::wstring> final_path(const std::wstring& full) {
   for (;;) {
     const FileOwner h(open_entry(existing, 0));
     if (h) {
-      const DWORD n = ::GetFinalPathNameByHandleW(h.get(), nullptr, 0, FILE_NAME_NORMALIZED);
-      if (n == 0) {
+      const auto out = handle_final_path(h.get());
+      if (!out) {
         return std::nullopt;
       }
-      std::wstring out(n, L'\0');
-      const DWORD written =
-          ::GetFinalPathNameByHandleW(h.get(), out.data(), n, FILE_NAME_NORMALIZED);
-      if (written == 0 || written >= n) {
-        return std::nullopt;
-      }
-      out.resize(written);
-      out = without_device_prefix(std::move(out));
-      while (out.size() > 3 && is_separator(out.back())) {
-        out.pop_back();
-      }
-      return out + rest;
+      return *out + rest;
     }
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
@@ -122,44 +104,10 @@ std::optional<std::wstring> final_path(const std::wstring& full) {
   }
 }
 
-bool same_name(std::wstring_view a, std::wstring_view b) {
-  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
-
-std::vector<std::wstring_view> components(std::wstring_view p) {
-  std::vector<std::wstring_view> out;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= p.size(); ++i) {
-    if (i == p.size() || is_separator(p[i])) {
-      if (i > start) {
-        out.push_back(p.substr(start, i - start));
-      }
-      start = i + 1;
-    }
-  }
-  return out;
-}
-
-// True when `parts` begins with every one of `prefix`, names compared as
-// Windows compares them.
-bool starts_with_parts(const std::vector<std::wstring_view>& parts,
-                       const std::vector<std::wstring_view>& prefix) {
-  if (parts.size() < prefix.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (!same_name(prefix[i], parts[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 } // namespace
 
-Result<fs::path> resolve_in_scope(const fs::path& root, std::string_view requested, ScopeUse use,
-                                  std::span<const fs::path> excluded) {
+Result<ScopedEntry> resolve_in_scope(const fs::path& root, std::string_view requested, ScopeUse use,
+                                     std::span<const fs::path> excluded) {
   const Error refused{"path not allowed on the configured scope: " + std::string(requested)};
   if (requested.empty() || requested.find('\0') != std::string_view::npos) {
     return refused;
@@ -180,25 +128,27 @@ Result<fs::path> resolve_in_scope(const fs::path& root, std::string_view request
     return refused;
   }
 
-  const auto root_parts = components(*root_final);
-  const auto parts = components(*real);
+  const auto root_parts = path_components(*root_final);
+  const auto parts = path_components(*real);
   if (!starts_with_parts(parts, root_parts)) {
     return refused;
   }
   if (parts.size() == root_parts.size()) {
-    return use == ScopeUse::EntryOrRoot ? Result<fs::path>(fs::path(*real)) : refused;
+    return use == ScopeUse::EntryOrRoot
+               ? Result<ScopedEntry>(ScopedEntry{fs::path(*root_final), fs::path(*real)})
+               : refused;
   }
-  if (same_name(parts[root_parts.size()], kWebViewProfileFolder)) {
+  if (same_path(parts[root_parts.size()], kWebViewProfileFolder)) {
     return refused;
   }
   for (const fs::path& out : excluded) {
     const auto out_full = full_path(out.wstring());
     const auto out_final = out_full ? final_path(*out_full) : std::nullopt;
-    if (!out_final || starts_with_parts(parts, components(*out_final))) {
+    if (!out_final || starts_with_parts(parts, path_components(*out_final))) {
       return refused;
     }
   }
-  return fs::path(*real);
+  return ScopedEntry{fs::path(*root_final), fs::path(*real)};
 }
 
 } // namespace tovanel::facilities

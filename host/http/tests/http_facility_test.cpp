@@ -788,16 +788,70 @@ TEST_F(HttpFacilityTest, TimeoutCountsFromArrival) {
       << r.value;
 }
 
-TEST_F(HttpFacilityTest, ProxyFromTheEnvironmentIsUsed) {
+// The proxy variables apply to every host but the loopback ones, whatever
+// the user's own no-proxy list says; that list still keeps other hosts off
+// the proxy. 0.0.0.0 stands for the other hosts: the allowlist admits it as a
+// dotted address, and were it ever reached directly, that would still be this
+// machine (or a refusal), never the network. The proxy answers for itself and
+// forwards nothing.
+TEST_F(HttpFacilityTest, ProxyFromTheEnvironmentServesAllButLoopbackHosts) {
   LoopbackServer proxy([](const auto&) { return http_answer(200, "via proxy"); });
-  testing::set_environment("http_proxy", proxy.url(""));
-  // The target is never contacted directly: the proxy answers for it.
-  const Reply r = get("http://127.0.0.2:9/api/x");
-  testing::unset_environment("http_proxy");
-  ASSERT_TRUE(r.ok) << r.value.dump();
-  EXPECT_EQ(r.value["data"], "via proxy");
-  ASSERT_EQ(proxy.requests().size(), 1u);
-  EXPECT_EQ(proxy.requests()[0].target, "http://127.0.0.2:9/api/x");
+  LoopbackServer target([](const auto&) { return http_answer(200, "direct"); });
+  const std::string port = std::to_string(target.port());
+  const std::string closed = std::to_string(testing::closed_port());
+  struct Case {
+    const char* proxy_variable;
+    std::vector<std::pair<const char*, std::string>> no_proxy; // variables set besides
+    std::string url;
+    bool via_proxy;
+  };
+  const Case cases[] = {
+      {"http_proxy", {}, "http://localhost:" + port + "/", false},
+      {"http_proxy", {}, "http://127.0.0.1:" + port + "/api/x", false},
+      {"http_proxy", {}, "http://127.1.2.3:" + closed + "/api/x", false},
+      {"http_proxy", {}, "http://[::1]:" + closed + "/", false},
+      {"http_proxy", {}, "http://[::ffff:127.0.0.1]:" + closed + "/", false},
+      {"all_proxy", {}, "http://localhost:" + port + "/", false},
+      {"all_proxy", {}, "http://127.0.0.1:" + port + "/api/x", false},
+      // A list of the user's own replaces no loopback host.
+      {"http_proxy", {{"no_proxy", "agent-pc"}}, "http://127.0.0.1:" + port + "/api/x", false},
+      {"http_proxy", {{"NO_PROXY", "10.0.0.0/8"}}, "http://localhost:" + port + "/", false},
+      // Other hosts go to the proxy, unless the user's list keeps them off it.
+      {"http_proxy", {}, "http://0.0.0.0:9/api/x", true},
+      {"all_proxy", {}, "http://0.0.0.0:9/api/x", true},
+      {"http_proxy", {{"no_proxy", "agent-pc"}}, "http://0.0.0.0:9/api/x", true},
+      {"http_proxy", {{"no_proxy", "0.0.0.0"}}, "http://0.0.0.0:" + closed + "/api/x", false},
+      {"http_proxy", {{"NO_PROXY", "0.0.0.0"}}, "http://0.0.0.0:" + closed + "/api/x", false},
+      {"http_proxy", {{"no_proxy", "*"}}, "http://0.0.0.0:" + closed + "/api/x", false},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.proxy_variable) + " " + c.url;
+    const std::size_t before = proxy.connections();
+    testing::set_environment(c.proxy_variable, proxy.url(""));
+    for (const auto& [variable, value] : c.no_proxy) {
+      testing::set_environment(variable, value);
+    }
+    const Reply r = get(c.url);
+    for (const char* variable : {c.proxy_variable, "no_proxy", "NO_PROXY"}) {
+      testing::unset_environment(variable);
+    }
+    if (c.via_proxy) {
+      EXPECT_TRUE(r.ok && r.value["data"] == "via proxy") << name << ": " << r.value.dump();
+      ASSERT_EQ(proxy.requests().size(), before + 1) << name;
+      EXPECT_EQ(proxy.requests().back().target, c.url) << name;
+      continue;
+    }
+    EXPECT_EQ(proxy.connections(), before) << name << " reached the proxy";
+    if (c.url.find(":" + port + "/") != std::string::npos) {
+      EXPECT_TRUE(r.ok && r.value["data"] == "direct") << name << ": " << r.value.dump();
+    } else {
+      // Tried directly: nothing listens there (or the address is not this
+      // machine's), which an address off the allowlist would not have shown.
+      EXPECT_FALSE(r.ok) << name << ": " << r.value.dump();
+      EXPECT_TRUE(!r.ok && r.value.get<std::string>().starts_with("Network Error: "))
+          << name << ": " << r.value;
+    }
+  }
 }
 
 // Closing the console while requests run or wait: each still gets its one

@@ -102,6 +102,7 @@ struct BrowserBridge::Impl {
                      gpointer data);
   void serve_command(SoupServerMessage* msg, GHashTable* query);
   void serve_events(SoupServerMessage* msg, GHashTable* query);
+  void serve_token(SoupServerMessage* msg);
   void serve_file(SoupServerMessage* msg);
   void hand_over_cookie(SoupServerMessage* msg);
 };
@@ -125,16 +126,16 @@ void BrowserBridge::Impl::screen(SoupServer*, SoupServerMessage* msg, const char
   head.host = host != nullptr ? std::optional<std::string_view>(host) : std::nullopt;
   head.header_token = token != nullptr ? token : "";
   head.query_token = query_token;
-  head.cookie_token =
-      cookie_value(cookies != nullptr ? cookies : "", token_cookie_name(self->port));
+  head.cookie_tokens =
+      cookie_values(cookies != nullptr ? cookies : "", token_cookie_name(self->port));
   head.tab = tab;
   head.content_length =
       encoding == SOUP_ENCODING_CONTENT_LENGTH
           ? static_cast<std::uint64_t>(soup_message_headers_get_content_length(request))
           : 0;
   head.chunked = encoding == SOUP_ENCODING_CHUNKED || encoding == SOUP_ENCODING_EOF;
-  auto refusal =
-      refuse_request(head, self->port, self->token, kBridgeCommandPath, kBridgeEventsPath);
+  auto refusal = refuse_request(head, self->port, self->token,
+                                {kBridgeCommandPath, kBridgeEventsPath, kBridgeTokenPath});
   if (!refusal) {
     return;
   }
@@ -155,6 +156,8 @@ void BrowserBridge::Impl::handle(SoupServer*, SoupServerMessage* msg, const char
     self->serve_command(msg, query);
   } else if (path == kBridgeEventsPath) {
     self->serve_events(msg, query);
+  } else if (path == kBridgeTokenPath) {
+    self->serve_token(msg);
   } else if (!query_value(query, "token").empty()) {
     self->hand_over_cookie(msg); // the printed address, its token checked in `screen`
   } else {
@@ -180,6 +183,9 @@ void BrowserBridge::Impl::serve_events(SoupServerMessage* msg, GHashTable* query
   soup_message_headers_set_content_type(headers, "text/event-stream", nullptr);
   soup_message_headers_replace(headers, "Cache-Control", "no-store");
   soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+  // A stream lives as long as its tab: kept, every script sent on it would
+  // stay in memory until the tab closes.
+  soup_message_body_set_accumulate(soup_server_message_get_response_body(msg), FALSE);
   append_to_stream(msg, ": connected\n\n");
   streams.insert(msg);
 
@@ -202,6 +208,16 @@ void BrowserBridge::Impl::serve_events(SoupServerMessage* msg, GHashTable* query
       [](gpointer data, GClosure*) { delete static_cast<StreamEnd*>(data); }, GConnectFlags{});
 }
 
+// Only for the bridge's own page script: no other origin may read or run it
+// (the cookie reaches the bridge from pages on any port of this host).
+void BrowserBridge::Impl::serve_token(SoupServerMessage* msg) {
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
+  soup_message_headers_replace(headers, "Cross-Origin-Resource-Policy", "same-origin");
+  respond_text(msg, SOUP_STATUS_OK, token);
+}
+
 // The token leaves the address at once: the browser keeps it as a cookie and
 // goes on to the same page without it (so it is not in the history either).
 void BrowserBridge::Impl::hand_over_cookie(SoupServerMessage* msg) {
@@ -212,7 +228,8 @@ void BrowserBridge::Impl::hand_over_cookie(SoupServerMessage* msg) {
     location += "?" + rest;
   }
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
-  soup_message_headers_append(headers, "Set-Cookie", token_cookie(port, token).c_str());
+  soup_message_headers_append(headers, "Set-Cookie",
+                              token_cookie(port, token, kBridgePathPrefix).c_str());
   soup_message_headers_replace(headers, "Location", location.c_str());
   soup_message_headers_replace(headers, "Cache-Control", "no-store");
   soup_message_headers_replace(headers, "Referrer-Policy", "no-referrer");
@@ -236,7 +253,8 @@ void BrowserBridge::Impl::serve_file(SoupServerMessage* msg) {
   soup_message_headers_replace(headers, "Access-Control-Allow-Origin", file.allow_origin.c_str());
   soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
   if (file.content_type.starts_with("text/html")) {
-    // The token changes with every start: a cached page would hold a stale one.
+    // Put together here with this program's page script: a cached copy could
+    // carry an older one.
     soup_message_headers_replace(headers, "Cache-Control", "no-store");
     const std::string page = with_script(
         std::string_view(reinterpret_cast<const char*>(file.body.data()), file.body.size()), shim);
@@ -267,7 +285,7 @@ BrowserBridge::start(std::uint16_t port, ResourceHandler resources, TabMessageHa
   impl->resources = std::move(resources);
   impl->messages = std::move(messages);
   impl->token = random_token();
-  impl->shim = bridge_shim_script(impl->token);
+  impl->shim = bridge_shim_script();
   impl->server.reset(soup_server_new("server-header", "tovanel-console-bridge", nullptr));
 
   const ObjectRef<GInetAddress> loopback(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));

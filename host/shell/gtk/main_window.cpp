@@ -1,28 +1,113 @@
 #include "host/shell/main_window.hpp"
 
+#include <chrono>
 #include <iostream>
+#include <string>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "host/shell/browser_rules.hpp"
 #include "host/shell/gtk/glib_owner.hpp"
 #include "host/shell/gtk/webkit_version.hpp"
 #include "host/shell/gtk/window_state.hpp"
+#include "host/shell/page_failure_rule.hpp"
 #include "host/shell/page_policy.hpp"
 #include "host/shell/private_origin.hpp"
 
 namespace tovanel::shell {
 namespace {
 
-constexpr const char* kMessageHandler = "tovanel";
+// The page's messages reach the host only through a script world of the
+// host's own, injected into the top-level document alone: page script, and
+// any frame inside the page, cannot reach that world's message handler. A
+// handler of the page's own world is kept only to refuse, with a line, what
+// a frame posts there (WebKit does not say which frame sent a message).
+constexpr const char* kChannelWorld = "tovanel";
+constexpr const char* kChannelHandler = "console";
+constexpr const char* kPageWorldHandler = "tovanel";
+constexpr const char* kChannelEvent = "tovanel-console-message";
+// WebKit says once that its web process stopped answering; the failure rule
+// counts repeated reports, so the window repeats it this often while it lasts.
+constexpr guint kUnresponsiveReportSeconds = 5;
 
-// Gives the page the same script-to-host call it has in every shell.
+// In the page's world: window.chrome.webview.postMessage hands the text to
+// the channel world as a DOM event on the document. The calls it needs are
+// taken before the page's scripts run, so that they cannot replace them.
 std::string page_shim() {
-  return "(function () {\n"
-         "  var handlers = window.webkit && window.webkit.messageHandlers;\n"
-         "  if (!handlers || !handlers.tovanel) return;\n"
-         "  var channel = handlers.tovanel;\n  " +
-         webview_post_message_script("function (text) { channel.postMessage(text); }") + "\n})();";
+  return std::string("(function () {\n"
+                     "  var doc = document, dispatch = EventTarget.prototype.dispatchEvent,"
+                     " Message = CustomEvent;\n  ") +
+         webview_post_message_script("function (text) { dispatch.call(doc, new Message('" +
+                                     std::string(kChannelEvent) + "', { detail: text })); }") +
+         "\n})();";
+}
+
+// In the channel world, top-level document only.
+std::string channel_script() {
+  return std::string("document.addEventListener('") + kChannelEvent +
+         "', function (event) {\n"
+         "  if (typeof event.detail === 'string')"
+         " window.webkit.messageHandlers." +
+         kChannelHandler + ".postMessage(event.detail);\n});";
+}
+
+void add_top_frame_script(WebKitUserContentManager* content, const std::string& source,
+                          const char* world) {
+  const auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+  const auto start = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+  const Owner<WebKitUserScript*, &webkit_user_script_unref> script(
+      world != nullptr
+          ? webkit_user_script_new_for_world(source.c_str(), frames, start, world, nullptr, nullptr)
+          : webkit_user_script_new(source.c_str(), frames, start, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content, script.get());
+}
+
+void refuse_page_world_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
+  std::cerr << frame_message_refusal() << std::endl;
+}
+
+void refuse_download(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const gchar* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+  webkit_download_cancel(download);
+  std::cerr << download_refusal(uri != nullptr ? uri : "") << std::endl;
+}
+
+// The browser rules every window keeps, as far as WebKitGTK has them: it has
+// no browser keys, status bar, autofill or password store, and no zoom of
+// its own by Ctrl+wheel.
+void apply_browser_rules(WebKitWebView* view, WebKitWebContext* context,
+                         const BrowserRules& rules) {
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_developer_extras(settings, rules.dev_tools ? TRUE : FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(
+      settings, rules.swipe_navigation ? TRUE : FALSE);
+  if (!rules.default_context_menus) {
+    g_signal_connect(view, "context-menu",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                    WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
+                     nullptr);
+  }
+  if (!rules.downloads) {
+    g_signal_connect(context, "download-started", G_CALLBACK(&refuse_download), nullptr);
+  }
+}
+
+GdkRGBA rgba(config::Rgb colour) {
+  return {colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0, 1.0};
+}
+
+// The window's own background, drawn wherever its web view has not painted yet.
+void paint_background(GtkWidget* window, config::Rgb colour) {
+  const std::string rule = "window { background-color: rgb(" + std::to_string(colour.red) + "," +
+                           std::to_string(colour.green) + "," + std::to_string(colour.blue) +
+                           "); }";
+  const ObjectRef<GtkCssProvider> css(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window),
+                                 GTK_STYLE_PROVIDER(css.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 } // namespace
@@ -35,8 +120,18 @@ struct MainWindow::Impl {
   ObjectRef<WebKitWebContext> context;
   // The address of the document last committed in the main frame.
   std::string committed_url;
+  std::string start_url;
   bool closed = false;
-  std::string failure; // why the event loop had to stop
+  config::Rgb background; // under the page until it paints
+  std::string failure;    // why the event loop had to stop
+  PageFailureRule page_failures{[] { return std::chrono::steady_clock::now(); }};
+  guint unresponsive_reports = 0; // the timer repeating the report, or 0
+
+  void on_page_failure(const PageFailureAction& action);
+  void stop_unresponsive_reports();
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                        gpointer data);
+  static void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data);
 
   static void serve(WebKitURISchemeRequest* request, gpointer data);
   static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
@@ -114,6 +209,66 @@ gboolean MainWindow::Impl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
   return TRUE;
 }
 
+void MainWindow::Impl::on_page_failure(const PageFailureAction& action) {
+  if (action.step == PageFailureAction::carry_on) {
+    return;
+  }
+  stop_unresponsive_reports();
+  if (action.step == PageFailureAction::end_run) {
+    failure = action.line;
+    if (gtk_main_level() > 0) {
+      gtk_main_quit();
+    }
+    return;
+  }
+  std::cerr << action.line << std::endl;
+  // A hung process is ended first, so the page comes back in a new one; its
+  // end is reported as by the API, which the rule does not count.
+  if (webkit_web_view_get_is_web_process_responsive(view) == FALSE) {
+    webkit_web_view_terminate_web_process(view);
+  }
+  webkit_web_view_load_uri(view, start_url.c_str());
+}
+
+void MainWindow::Impl::stop_unresponsive_reports() {
+  if (unresponsive_reports != 0) {
+    g_source_remove(unresponsive_reports);
+    unresponsive_reports = 0;
+  }
+}
+
+void MainWindow::Impl::on_web_process_terminated(WebKitWebView*,
+                                                 WebKitWebProcessTerminationReason reason,
+                                                 gpointer data) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    return;
+  }
+  auto* self = static_cast<Impl*>(data);
+  self->on_page_failure(self->page_failures.process_ended(
+      reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? PageProcessEnd::out_of_memory
+                                                         : PageProcessEnd::crashed));
+}
+
+void MainWindow::Impl::on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+  auto* self = static_cast<Impl*>(data);
+  if (webkit_web_view_get_is_web_process_responsive(view) != FALSE) {
+    self->stop_unresponsive_reports();
+    self->page_failures.responsive();
+    return;
+  }
+  if (self->unresponsive_reports == 0) {
+    self->unresponsive_reports = g_timeout_add_seconds(
+        kUnresponsiveReportSeconds,
+        +[](gpointer d) -> gboolean {
+          auto* impl = static_cast<Impl*>(d);
+          impl->on_page_failure(impl->page_failures.unresponsive());
+          return impl->unresponsive_reports != 0 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+        },
+        self);
+  }
+  self->on_page_failure(self->page_failures.unresponsive());
+}
+
 void MainWindow::Impl::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                              gpointer data) {
   const Owner<WebKitApplicationInfo*, &webkit_application_info_unref> info(
@@ -130,6 +285,7 @@ void MainWindow::Impl::on_automation_started(WebKitWebContext*, WebKitAutomation
 MainWindow::MainWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 MainWindow::~MainWindow() {
+  impl_->stop_unresponsive_reports();
   if (impl_->window != nullptr && !impl_->closed) {
     gtk_widget_destroy(impl_->window);
   }
@@ -142,6 +298,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
   impl->resources = std::move(resources);
   impl->messages = std::move(messages);
   Impl* self = impl.get();
+  self->background = options.window.background;
 
   // One profile in the fixed data folder, so local storage survives restarts.
   const ObjectRef<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
@@ -163,36 +320,33 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
 
   const ObjectRef<WebKitUserContentManager> content(webkit_user_content_manager_new());
   g_signal_connect(content.get(),
-                   (std::string("script-message-received::") + kMessageHandler).c_str(),
+                   (std::string("script-message-received::") + kChannelHandler).c_str(),
                    G_CALLBACK(&Impl::on_message), self);
-  webkit_user_content_manager_register_script_message_handler(content.get(), kMessageHandler);
-  const Owner<WebKitUserScript*, &webkit_user_script_unref> shim(
-      webkit_user_script_new(page_shim().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-  webkit_user_content_manager_add_script(content.get(), shim.get());
+  webkit_user_content_manager_register_script_message_handler_in_world(
+      content.get(), kChannelHandler, kChannelWorld);
+  g_signal_connect(content.get(),
+                   (std::string("script-message-received::") + kPageWorldHandler).c_str(),
+                   G_CALLBACK(&refuse_page_world_message), nullptr);
+  webkit_user_content_manager_register_script_message_handler(content.get(), kPageWorldHandler);
+  add_top_frame_script(content.get(), channel_script(), kChannelWorld);
+  add_top_frame_script(content.get(), page_shim(), nullptr);
 
   self->view = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", self->context.get(), "user-content-manager",
       content.get(), "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
+  apply_browser_rules(self->view, self->context.get(), browser_rules(kDeveloperBuild));
   g_signal_connect(self->view, "load-changed", G_CALLBACK(&Impl::on_load_changed), self);
   g_signal_connect(self->view, "decide-policy", G_CALLBACK(&Impl::on_decide_policy), self);
-  g_signal_connect(
-      self->view, "web-process-terminated",
-      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer d) {
-        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
-          return;
-        }
-        auto* impl = static_cast<Impl*>(d);
-        impl->failure = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                            ? "the web view's process exceeded its memory limit"
-                            : "the web view's process crashed";
-        if (gtk_main_level() > 0) {
-          gtk_main_quit();
-        }
-      }),
-      self);
+  g_signal_connect(self->view, "web-process-terminated",
+                   G_CALLBACK(&Impl::on_web_process_terminated), self);
+  g_signal_connect(self->view, "notify::is-web-process-responsive",
+                   G_CALLBACK(&Impl::on_responsive_changed), self);
+  // The page's own colour under it from the first frame, not WebKit's white.
+  const GdkRGBA background = rgba(options.window.background);
+  webkit_web_view_set_background_color(self->view, &background);
   // Start the first load before anything else so the page is on its way.
-  webkit_web_view_load_uri(self->view, origin_page_url(kPrivateOrigin, options.start_page).c_str());
+  self->start_url = origin_page_url(kPrivateOrigin, options.start_page);
+  webkit_web_view_load_uri(self->view, self->start_url.c_str());
 
   // Dropped files stay with the host, never reaching the page as browser drops.
   gtk_drag_dest_unset(GTK_WIDGET(self->view));
@@ -215,6 +369,16 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
         pixels.get(), GDK_COLORSPACE_RGB, TRUE, 8, w.icon_size, w.icon_size, w.icon_size * 4));
     gtk_window_set_icon(window, icon.get());
   }
+  paint_background(self->window, w.background); // not GTK's light grey while the view starts
+  // The X server fills a newly mapped window with its background before GTK
+  // draws anything: that background is the page's colour too, not black.
+  g_signal_connect(self->window, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer d) {
+                     const GdkRGBA colour = rgba(*static_cast<const config::Rgb*>(d));
+                     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+                     gdk_window_set_background_rgba(gtk_widget_get_window(widget), &colour);
+                     G_GNUC_END_IGNORE_DEPRECATIONS
+                   }),
+                   &self->background);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(self->view));
   g_signal_connect(self->window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer d) {
                      static_cast<Impl*>(d)->closed = true;

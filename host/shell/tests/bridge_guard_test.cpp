@@ -45,19 +45,22 @@ TEST(BridgeGuard, AcceptsOnlyItsOwnHostNames) {
 }
 
 TEST(BridgeGuard, TheCookieCarriesTheTokenAndLeavesTheAddress) {
-  EXPECT_EQ(token_cookie(1420, "abc"),
-            "tovanel_bridge_1420=abc; Path=/; HttpOnly; SameSite=Strict");
-  const std::pair<std::string, std::string> cookies[] = {
-      {"tovanel_bridge_1420=abc", "abc"},
-      {"a=1; tovanel_bridge_1420=abc; b=2", "abc"},
-      {"tovanel_bridge_14200=xyz; tovanel_bridge_1420=abc", "abc"},
-      {"tovanel_bridge_1421=abc", ""},
-      {"xtovanel_bridge_1420=abc", ""},
-      {"tovanel_bridge_1420", ""},
-      {"", ""},
+  EXPECT_EQ(token_cookie(1420, "abc", "/__b"),
+            "tovanel_bridge_1420=abc; Path=/__b; HttpOnly; SameSite=Strict");
+  using Values = std::vector<std::string_view>;
+  const std::pair<std::string, Values> cookies[] = {
+      {"tovanel_bridge_1420=abc", {"abc"}},
+      {"a=1; tovanel_bridge_1420=abc; b=2", {"abc"}},
+      {"tovanel_bridge_14200=xyz; tovanel_bridge_1420=abc", {"abc"}},
+      {"tovanel_bridge_1420=x; a=1;tovanel_bridge_1420=abc", {"x", "abc"}},
+      {"tovanel_bridge_1420=", {""}},
+      {"tovanel_bridge_1421=abc", {}},
+      {"xtovanel_bridge_1420=abc", {}},
+      {"tovanel_bridge_1420", {}},
+      {"", {}},
   };
-  for (const auto& [header, value] : cookies) {
-    EXPECT_EQ(cookie_value(header, token_cookie_name(1420)), value) << header;
+  for (const auto& [header, values] : cookies) {
+    EXPECT_EQ(cookie_values(header, token_cookie_name(1420)), values) << header;
   }
   const std::pair<std::string, std::string> queries[] = {
       {"token=abc", ""},
@@ -92,7 +95,7 @@ TEST(BridgeGuard, TurnsRequestsAwayFromTheirHeadAlone) {
     h.path = "/cmd";
     h.host = "127.0.0.1:1420";
     h.header_token = token;
-    h.cookie_token = token;
+    h.cookie_tokens = {token};
     h.tab = "t1";
     h.content_length = 40;
     return h;
@@ -103,16 +106,24 @@ TEST(BridgeGuard, TurnsRequestsAwayFromTheirHeadAlone) {
     h.path = "/events";
     h.host = "localhost:1420";
     h.query_token = token;
-    h.cookie_token = token;
+    h.cookie_tokens = {token};
     h.tab = "t1";
     return h;
   };
+  const auto token_fetch = [&] {
+    RequestHead h;
+    h.method = "GET";
+    h.path = "/token";
+    h.host = "127.0.0.1:1420";
+    h.cookie_tokens = {token};
+    return h;
+  };
+  // The browser sends the cookie to the bridge's own paths only.
   const auto page = [&] {
     RequestHead h;
     h.method = "GET";
     h.path = "/index.html";
     h.host = "127.0.0.1:1420";
-    h.cookie_token = token;
     return h;
   };
   struct Case {
@@ -123,6 +134,7 @@ TEST(BridgeGuard, TurnsRequestsAwayFromTheirHeadAlone) {
   std::vector<Case> cases = {
       {"command", command(), 0},
       {"events", events(), 0},
+      {"token", token_fetch(), 0},
       {"page", page(), 0},
   };
   const auto add = [&](std::string name, RequestHead h, unsigned status) {
@@ -185,25 +197,38 @@ TEST(BridgeGuard, TurnsRequestsAwayFromTheirHeadAlone) {
   h = page();
   h.host = "LOCALHOST:1420";
   add("page by name in capitals", h, 0);
-  // The cookie: any other local program can reach the port and send the Host.
   h = page();
-  h.cookie_token = "";
-  add("page without the cookie", h, 403);
-  h.cookie_token = wrong;
-  add("page with a wrong cookie", h, 403);
   h.query_token = token;
   add("the printed address, which sets the cookie", h, 0);
   h.query_token = wrong;
   add("the printed address with a wrong token", h, 403);
-  h = command();
-  h.cookie_token = "";
-  add("command without the cookie", h, 403);
-  h = events();
-  h.cookie_token = "";
-  add("events without the cookie, token in the query", h, 403);
+  h = token_fetch();
+  h.method = "POST";
+  add("token by POST", h, 405);
+  h = token_fetch();
+  h.content_length = 5;
+  add("token fetch with a body", h, 413);
+  // The cookie: any other local program can reach the port and send the
+  // Host, and any page on another port of this host can set a cookie of the
+  // same name, which the browser then sends as well (first, for a longer path).
+  for (const auto& [what, own] : {std::pair{"command", command()}, std::pair{"events", events()},
+                                  std::pair{"token", token_fetch()}}) {
+    const std::string name(what);
+    h = own;
+    h.cookie_tokens = {};
+    add(name + " without the cookie", h, 403);
+    h.cookie_tokens = {wrong};
+    add(name + " with a bogus cookie only", h, 403);
+    h.cookie_tokens = {wrong, token};
+    add(name + " with a bogus cookie, then the real one", h, 0);
+    h.cookie_tokens = {token, wrong};
+    add(name + " with the real cookie, then a bogus one", h, 0);
+    h.cookie_tokens = {wrong, token.substr(1), ""};
+    add(name + " with near misses only", h, 403);
+  }
 
   for (const Case& c : cases) {
-    const auto refusal = refuse_request(c.head, 1420, token, "/cmd", "/events");
+    const auto refusal = refuse_request(c.head, 1420, token, {"/cmd", "/events", "/token"});
     EXPECT_EQ(refusal ? refusal->status : 0u, c.status) << c.name;
   }
 }

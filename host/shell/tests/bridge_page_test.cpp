@@ -21,9 +21,12 @@ TEST(BridgePage, PutsTheScriptFirstInTheHead) {
   }
 }
 
-TEST(BridgePage, ShimCarriesTheTokenAndTheBridgePaths) {
-  const std::string shim = bridge_shim_script("00ff00ff00ff00ff00ff00ff00ff00ff");
-  EXPECT_NE(shim.find("\"00ff00ff00ff00ff00ff00ff00ff00ff\""), std::string::npos);
+TEST(BridgePage, ShimCarriesTheBridgePathsBelowTheCookiePath) {
+  for (std::string_view path : {kBridgeCommandPath, kBridgeEventsPath, kBridgeTokenPath}) {
+    EXPECT_TRUE(path.starts_with(std::string(kBridgePathPrefix) + "/")) << path;
+  }
+  const std::string shim = bridge_shim_script();
+  EXPECT_NE(shim.find(kBridgeTokenPath), std::string::npos);
   EXPECT_NE(shim.find(kBridgeCommandPath), std::string::npos);
   EXPECT_NE(shim.find(kBridgeEventsPath), std::string::npos);
   EXPECT_NE(shim.find(kBridgeTokenHeader), std::string::npos);

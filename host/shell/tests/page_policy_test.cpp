@@ -38,10 +38,13 @@ TEST(PagePolicy, NavigationsStayOnTheOriginOrInheritIt) {
   }
 }
 
-TEST(PagePolicy, RefusedNavigationLineShowsControlsEscaped) {
+// The address is the page's to choose: a line break in it must not start a line of its own.
+TEST(PagePolicy, RefusalLinesShowControlsEscaped) {
   EXPECT_EQ(navigation_refusal("https://example.com/\n"),
             "Navigation to https://example.com/\\n refused: the window shows only the console's "
             "pages");
+  EXPECT_EQ(download_refusal("tovanel://localhost/a\r\nok"),
+            "Download of tovanel://localhost/a\\r\\nok refused: the window keeps no files");
 }
 
 TEST(PagePolicy, MessagesOnlyAsTextFromADocumentOfTheOrigin) {

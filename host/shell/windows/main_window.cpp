@@ -6,17 +6,24 @@
 
 #include <shlwapi.h>
 
+#include <chrono>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "WebView2.h"
 #include "host/common/com_ref.hpp"
 #include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
+#include "host/shell/browser_rules.hpp"
 #include "host/shell/main_window.hpp"
+#include "host/shell/page_failure_rule.hpp"
 #include "host/shell/page_policy.hpp"
 #include "host/shell/windows/com_handler.hpp"
+#include "host/shell/windows/loader_environment.hpp"
 #include "host/shell/windows/permission_policy.hpp"
 #include "host/shell/windows/posted_tasks.hpp"
 #include "host/shell/windows/process_failure.hpp"
@@ -32,12 +39,6 @@ using namespace win32;
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TovanelAgentMain";
-
-#ifdef NDEBUG
-constexpr bool kDeveloperBuild = false;
-#else
-constexpr bool kDeveloperBuild = true; // keeps DevTools
-#endif
 
 using EnvironmentCreated =
     ComHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
@@ -64,6 +65,8 @@ using ProcessFailed =
 using PermissionRequested = ComHandler<ICoreWebView2PermissionRequestedEventHandler,
                                        IID_ICoreWebView2PermissionRequestedEventHandler,
                                        ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*>;
+using PermissionStateSet = ComHandler<ICoreWebView2SetPermissionStateCompletedHandler,
+                                      IID_ICoreWebView2SetPermissionStateCompletedHandler, HRESULT>;
 using DownloadStarting = ComHandler<ICoreWebView2DownloadStartingEventHandler,
                                     IID_ICoreWebView2DownloadStartingEventHandler, ICoreWebView2*,
                                     ICoreWebView2DownloadStartingEventArgs*>;
@@ -84,11 +87,13 @@ struct MainWindow::Impl {
   ResourceHandler resources;
   MessageHandler messages;
   std::string start_url;
+  config::Rgb background;      // under the page until it paints
   std::string runtime_version; // the WebView2 runtime's, e.g. "120.0.2210.91"
   ComRef<ICoreWebView2Environment> environment;
   ComRef<ICoreWebView2Controller> controller;
   ComRef<ICoreWebView2> webview;
   std::optional<std::string> failure; // why the run must end with an error
+  PageFailureRule page_failures{[] { return std::chrono::steady_clock::now(); }};
 
   ~Impl() {
     close_task_window();
@@ -179,36 +184,109 @@ struct MainWindow::Impl {
       return S_OK;
     }
     // Nothing is loaded until every rule is in place.
-    if (apply_settings() && subscribe_events() &&
+    if (apply_settings() && paint_background() && subscribe_events() &&
         check(webview->AddWebResourceRequestedFilter(to_wide(kWebViewRequestFilter).value().c_str(),
                                                      COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
-              "cannot filter the web view's requests") &&
-        check(webview->Navigate(to_wide(start_url).value_or(L"").c_str()),
-              "cannot load the console's page")) {
-      fit_web_view();
-      controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+              "cannot filter the web view's requests")) {
+      give_origin_permissions([this] { load_page(); });
     }
     return S_OK;
   }
 
+  bool load_start_page() {
+    return check(webview->Navigate(to_wide(start_url).value_or(L"").c_str()),
+                 "cannot load the console's page");
+  }
+
+  void load_page() {
+    if (!window) {
+      return; // closed while the permissions were being set
+    }
+    if (load_start_page()) {
+      fit_web_view();
+      controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    }
+  }
+
+  // Gives the console's origin its Agent permissions in the profile, where the
+  // runtime can (ICoreWebView2Profile4), then calls `then` once the runtime
+  // has taken them: workers ask no PermissionRequested, and the page's first
+  // request to the Agent must not wait for a prompt. A runtime without the
+  // interface, or one that refuses a kind it does not know yet, is left to
+  // the PermissionRequested answer.
+  void give_origin_permissions(std::function<void()> then) {
+    ComRef<ICoreWebView2_13> webview13;
+    ComRef<ICoreWebView2Profile> profile;
+    ComRef<ICoreWebView2Profile4> profile4;
+    if (FAILED(webview->QueryInterface(IID_ICoreWebView2_13,
+                                       reinterpret_cast<void**>(webview13.put()))) ||
+        FAILED(webview13->get_Profile(profile.put())) || !profile ||
+        FAILED(profile->QueryInterface(IID_ICoreWebView2Profile4,
+                                       reinterpret_cast<void**>(profile4.put())))) {
+      then();
+      return;
+    }
+    auto waiting = std::make_shared<std::size_t>(kOriginPermissions.size());
+    auto one_done = [waiting, then] {
+      if (--*waiting == 0) {
+        then();
+      }
+    };
+    const auto origin = to_wide(kWebViewOrigin).value();
+    for (const auto kind : kOriginPermissions) {
+      // Each kind counts once, whether it completes, fails at once, or both.
+      auto counted = std::make_shared<bool>(false);
+      auto finish = [one_done, counted] {
+        if (!std::exchange(*counted, true)) {
+          one_done();
+        }
+      };
+      const auto done = PermissionStateSet::make([finish](HRESULT) {
+        finish();
+        return S_OK;
+      });
+      if (FAILED(profile4->SetPermissionState(kind, origin.c_str(),
+                                              COREWEBVIEW2_PERMISSION_STATE_ALLOW, done.get()))) {
+        finish();
+      }
+    }
+  }
+
+  // Every setting before the first Navigate: a change made after a
+  // navigation has started applies only from the next one.
   bool apply_settings() {
-    const BrowserSettings wanted = browser_settings(kDeveloperBuild);
+    const BrowserRules wanted = browser_rules(kDeveloperBuild);
     ComRef<ICoreWebView2Settings> settings;
     if (!check(webview->get_Settings(settings.put()), "cannot read the web view's settings")) {
       return false;
     }
-    ComRef<ICoreWebView2Settings3> settings3;
-    if (!check(settings->QueryInterface(IID_ICoreWebView2Settings3,
-                                        reinterpret_cast<void**>(settings3.put())),
+    // Settings6 holds every setting below, from 3 (the browser's keys) to 6 (swipes).
+    ComRef<ICoreWebView2Settings6> all;
+    if (!check(settings->QueryInterface(IID_ICoreWebView2Settings6,
+                                        reinterpret_cast<void**>(all.put())),
                "the WebView2 runtime is too old")) {
       return false;
     }
-    if (!check(settings->put_AreDevToolsEnabled(wanted.dev_tools), "cannot set DevTools") ||
-        !check(settings->put_AreDefaultContextMenusEnabled(wanted.default_context_menus),
-               "cannot set the context menu") ||
-        !check(settings3->put_AreBrowserAcceleratorKeysEnabled(wanted.browser_accelerator_keys),
-               "cannot set the browser's keys")) {
-      return false;
+    const auto on = [](bool value) -> BOOL { return value ? TRUE : FALSE; };
+    const std::pair<HRESULT, const char*> results[] = {
+        {all->put_AreDevToolsEnabled(on(wanted.dev_tools)), "cannot set DevTools"},
+        {all->put_AreDefaultContextMenusEnabled(on(wanted.default_context_menus)),
+         "cannot set the context menu"},
+        {all->put_AreBrowserAcceleratorKeysEnabled(on(wanted.browser_accelerator_keys)),
+         "cannot set the browser's keys"},
+        {all->put_IsPinchZoomEnabled(on(wanted.pinch_zoom)), "cannot set pinch zoom"},
+        {all->put_IsZoomControlEnabled(on(wanted.zoom_control)), "cannot set the zoom keys"},
+        {all->put_IsSwipeNavigationEnabled(on(wanted.swipe_navigation)),
+         "cannot set swipe navigation"},
+        {all->put_IsStatusBarEnabled(on(wanted.status_bar)), "cannot set the status bar"},
+        {all->put_IsGeneralAutofillEnabled(on(wanted.general_autofill)), "cannot set autofill"},
+        {all->put_IsPasswordAutosaveEnabled(on(wanted.password_autosave)),
+         "cannot set password saving"},
+    };
+    for (const auto& [result, what] : results) {
+      if (!check(result, what)) {
+        return false;
+      }
     }
     // Files dragged onto the window are not handed to the page.
     ComRef<ICoreWebView2Controller4> controller4;
@@ -217,6 +295,20 @@ struct MainWindow::Impl {
       controller4->put_AllowExternalDrop(FALSE);
     }
     return true;
+  }
+
+  // The web view shows the page's colour before and between its documents
+  // (white otherwise), set before anything is loaded.
+  bool paint_background() {
+    ComRef<ICoreWebView2Controller2> controller2;
+    if (!check(controller->QueryInterface(IID_ICoreWebView2Controller2,
+                                          reinterpret_cast<void**>(controller2.put())),
+               "the WebView2 runtime is too old")) {
+      return false;
+    }
+    const COREWEBVIEW2_COLOR colour{255, background.red, background.green, background.blue};
+    return check(controller2->put_DefaultBackgroundColor(colour),
+                 "cannot set the web view's background");
   }
 
   // Each subscription is checked: a missing handler would let the page past a rule.
@@ -268,30 +360,81 @@ struct MainWindow::Impl {
                [this](auto* h, auto* t) { return webview->add_WebResourceRequested(h, t); }) &&
            subscribe(
                ProcessFailed::make([this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) {
-                 COREWEBVIEW2_PROCESS_FAILED_KIND kind;
-                 if (SUCCEEDED(a->get_ProcessFailedKind(&kind))) {
-                   if (auto why = run_ending_failure(kind)) {
-                     fail(*why);
-                   }
-                 }
-                 return S_OK;
+                 return process_failed(a);
                }),
                [this](auto* h, auto* t) { return webview->add_ProcessFailed(h, t); }) &&
            subscribe(PermissionRequested::make(
                          [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* a) {
-                           COREWEBVIEW2_PERMISSION_KIND kind =
-                               COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
-                           a->get_PermissionKind(&kind);
-                           return a->put_State(permission_answer(kind));
+                           return answer_permission(a);
                          }),
                      [this](auto* h, auto* t) { return webview->add_PermissionRequested(h, t); }) &&
            subscribe(
                DownloadStarting::make(
                    [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* a) {
+                     ComRef<ICoreWebView2DownloadOperation> download;
+                     LPWSTR uri = nullptr;
+                     if (SUCCEEDED(a->get_DownloadOperation(download.put())) && download) {
+                       download->get_Uri(&uri);
+                     }
+                     std::cerr << download_refusal(take_text(uri)) << std::endl;
                      a->put_Handled(TRUE);
                      return a->put_Cancel(TRUE);
                    }),
                [&webview4](auto* h, auto* t) { return webview4->add_DownloadStarting(h, t); });
+  }
+
+  static HRESULT answer_permission(ICoreWebView2PermissionRequestedEventArgs* args) {
+    COREWEBVIEW2_PERMISSION_KIND kind = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION;
+    args->get_PermissionKind(&kind);
+    LPWSTR uri = nullptr;
+    const std::string requester = SUCCEEDED(args->get_Uri(&uri)) ? take_text(uri) : std::string();
+    // The answer holds for this request only: one kept in the profile would
+    // outlive the rule that gave it (a denial would stick after an update).
+    ComRef<ICoreWebView2PermissionRequestedEventArgs3> args3;
+    if (SUCCEEDED(args->QueryInterface(IID_ICoreWebView2PermissionRequestedEventArgs3,
+                                       reinterpret_cast<void**>(args3.put())))) {
+      args3->put_SavesInProfile(FALSE);
+    }
+    return args->put_State(permission_answer(kWebViewOrigin, kind, requester));
+  }
+
+  HRESULT process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+    if (FAILED(args->get_ProcessFailedKind(&kind))) {
+      return S_OK;
+    }
+    switch (webview_failure(kind)) {
+    case WebViewFailure::browser_gone:
+      fail(std::string(kBrowserProcessEnded));
+      break;
+    case WebViewFailure::page_gone: {
+      COREWEBVIEW2_PROCESS_FAILED_REASON reason = COREWEBVIEW2_PROCESS_FAILED_REASON_UNEXPECTED;
+      ComRef<ICoreWebView2ProcessFailedEventArgs2> args2;
+      if (SUCCEEDED(args->QueryInterface(IID_ICoreWebView2ProcessFailedEventArgs2,
+                                         reinterpret_cast<void**>(args2.put())))) {
+        args2->get_Reason(&reason);
+      }
+      page_failed(page_failures.process_ended(page_process_end(reason)));
+      break;
+    }
+    case WebViewFailure::page_unresponsive:
+      page_failed(page_failures.unresponsive());
+      break;
+    case WebViewFailure::other:
+      break;
+    }
+    return S_OK;
+  }
+
+  // The runtime leaves an error page, or a hung one, until the page is loaded
+  // again; the page's state is gone either way, so it starts over.
+  void page_failed(const PageFailureAction& action) {
+    if (action.step == PageFailureAction::end_run) {
+      fail(action.line);
+    } else if (action.step == PageFailureAction::reload) {
+      std::cerr << action.line << std::endl;
+      load_start_page();
+    }
   }
 
   HRESULT message_received(ICoreWebView2WebMessageReceivedEventArgs* args) {
@@ -417,6 +560,9 @@ MainWindow::~MainWindow() = default;
 
 Result<std::unique_ptr<MainWindow>>
 MainWindow::open(const WindowOptions& options, ResourceHandler resources, MessageHandler messages) {
+  // Before the loader is asked anything: it reads its overrides, and the
+  // first colour of the web view, from this process's environment.
+  prepare_loader_environment(options.window.background, kDeveloperBuild);
   const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(com)) {
     return Error{"cannot start COM: " + hresult_text(com)};
@@ -436,6 +582,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
   impl->resources = std::move(resources);
   impl->messages = std::move(messages);
   impl->start_url = origin_page_url(kWebViewOrigin, options.start_page);
+  impl->background = options.window.background;
 
   WNDCLASSEXW type{};
   type.cbSize = sizeof type;
@@ -444,7 +591,13 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
   type.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
   type.hIcon = ::LoadIconW(type.hInstance, MAKEINTRESOURCEW(1));  // the program's own icon group
   type.lpszClassName = kWindowClass;
-  ::RegisterClassExW(&type);
+  // The window is the page's colour while the web view starts, not unpainted
+  // black; the class owns the brush.
+  const config::Rgb& colour = options.window.background;
+  type.hbrBackground = ::CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
+  if (::RegisterClassExW(&type) == 0 && type.hbrBackground != nullptr) {
+    ::DeleteObject(type.hbrBackground); // no class took it
+  }
 
   const DWORD style = options.window.resizable
                           ? WS_OVERLAPPEDWINDOW

@@ -2,15 +2,22 @@
 
 namespace tovanel::shell::win32 {
 
-std::optional<std::string> run_ending_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+WebViewFailure webview_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   switch (kind) {
   case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
-    return "the web view's browser process ended";
+    return WebViewFailure::browser_gone;
   case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
-    return "the web view's process crashed";
+    return WebViewFailure::page_gone;
+  case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+    return WebViewFailure::page_unresponsive;
   default:
-    return std::nullopt;
+    return WebViewFailure::other;
   }
+}
+
+PageProcessEnd page_process_end(COREWEBVIEW2_PROCESS_FAILED_REASON reason) {
+  return reason == COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY ? PageProcessEnd::out_of_memory
+                                                                    : PageProcessEnd::crashed;
 }
 
 } // namespace tovanel::shell::win32

@@ -22,10 +22,4 @@ WebResponse webview_resource_response(const ResourceHandler& resources, std::str
   return response;
 }
 
-BrowserSettings browser_settings(bool developer_build) {
-  BrowserSettings settings;
-  settings.dev_tools = developer_build;
-  return settings;
-}
-
 } // namespace tovanel::shell::win32

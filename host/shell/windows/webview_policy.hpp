@@ -1,8 +1,9 @@
 #pragma once
 // The WebView2 window's own decisions, as plain functions the window layer
-// only calls: its private origin, the settings its web view runs with, and
-// the response every request to the private origin gets. Navigation and
-// message rules are the ones every window keeps (page_policy.hpp).
+// only calls: its private origin and the response every request to the
+// private origin gets. Navigation and message rules, and the browser
+// behaviour turned off, are the ones every window keeps (page_policy.hpp,
+// browser_rules.hpp).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,17 +45,5 @@ WebResponse not_found_response();
 /// origin or a file the handler cannot give. Every filtered request is
 /// answered, so none leaves the machine's loopback listener unasked.
 WebResponse webview_resource_response(const ResourceHandler& resources, std::string_view url);
-
-/// The browser facilities the web view keeps. The till's user must not reach
-/// DevTools (which calls every open facility directly), the default context
-/// menu or the browser's keys (print, find, reload); a developer build keeps
-/// DevTools.
-struct BrowserSettings {
-  bool dev_tools = false;
-  bool default_context_menus = false;
-  bool browser_accelerator_keys = false;
-};
-
-BrowserSettings browser_settings(bool developer_build);
 
 } // namespace tovanel::shell::win32

@@ -1,9 +1,17 @@
 // The Files facility against attempts to leave the data folder.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "host/facilities/file_calls.hpp"
 #include "host/facilities/files_facility.hpp"
 #include "host/facilities/scoped_path.hpp"
 
@@ -158,7 +166,7 @@ TEST_F(DataFolder, FolderGivenThroughALinkOrWithTrailingSlash) {
   for (const fs::path& given : {base / "data_link", fs::path(root.string() + "/")}) {
     auto inside = resolve_in_scope(given, "inside.txt", ScopeUse::Entry);
     ASSERT_TRUE(inside) << given << ": " << inside.error();
-    EXPECT_EQ(inside.value(), fs::canonical(root / "inside.txt"));
+    EXPECT_EQ(inside.value().path, fs::canonical(root / "inside.txt"));
     EXPECT_FALSE(resolve_in_scope(given, "../outside/secret.txt", ScopeUse::Entry));
   }
   // A sibling whose name starts like the folder's is not inside it.
@@ -203,6 +211,75 @@ TEST_F(DataFolder, TheWebViewsProfileIsOutOfScope) {
   EXPECT_EQ(call("readTextFile", {{"path", "webviewer.txt"}}).value(), "mine");
   EXPECT_TRUE(call("readDir", {{"path", "."}}).ok());
   EXPECT_EQ(call("exists", {{"path", "inside.txt"}}).value(), true);
+}
+
+// Another program swaps a folder on the way for a link out between the
+// scope's check and the call: the calls open what was checked, or fail.
+TEST_F(DataFolder, AFolderSwappedForALinkAfterTheCheckLeadsNowhere) {
+  fs::create_directories(root / "race");
+  std::ofstream(root / "race" / "secret.txt") << "inside";
+  const auto file = resolve_in_scope(root, "race/secret.txt", ScopeUse::Entry);
+  const auto created = resolve_in_scope(root, "race/new.txt", ScopeUse::Entry);
+  const auto folder = resolve_in_scope(root, "race", ScopeUse::Entry);
+  ASSERT_TRUE(file && created && folder);
+  fs::remove_all(root / "race");
+  fs::create_directory_symlink(base / "outside", root / "race");
+
+  const std::string loop = " (os error 40)"; // ELOOP
+  const auto got = read_file_bytes(file.value(), 1024);
+  ASSERT_FALSE(got) << got.value().bytes;
+  EXPECT_TRUE(got.error().ends_with(loop)) << got.error();
+  for (const auto* entry : {&file.value(), &created.value()}) {
+    const auto written = write_file_bytes(*entry, "planted");
+    ASSERT_FALSE(written) << entry->path;
+    EXPECT_TRUE(written.error().ends_with(loop)) << written.error();
+    EXPECT_FALSE(entry_exists(*entry)) << entry->path;
+  }
+  const auto listed = list_folder(folder.value());
+  ASSERT_FALSE(listed);
+  EXPECT_TRUE(listed.error().starts_with("failed to read folder `")) << listed.error();
+  EXPECT_EQ(read(base / "outside" / "secret.txt"), "secret");
+  EXPECT_FALSE(fs::exists(base / "outside" / "new.txt"));
+}
+
+// A call that cannot finish (a named pipe nobody writes to) holds one worker,
+// not the caller: the next call is answered meanwhile.
+TEST_F(DataFolder, ACallThatWaitsHoldsNeitherTheCallerNorTheNextCall) {
+  ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+  std::promise<void> next_answered;
+  auto next = next_answered.get_future().share();
+  // Writes at once when the facility works as it should; otherwise after a
+  // while, so that a call that holds the caller ends and the order shows it.
+  std::thread writer([this, next] {
+    next.wait_for(std::chrono::seconds(3));
+    const int fd = ::open((root / "pipe").c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      (void)!::write(fd, "x", 1);
+      ::close(fd);
+    }
+  });
+  std::mutex mutex;
+  std::vector<std::string> order;
+  std::promise<void> pipe_answered;
+  {
+    FilesFacility files(root);
+    files.handle("readTextFile", {{"cmd", "readTextFile"}, {"path", "pipe"}},
+                 [&](commands::Reply r) {
+                   const std::lock_guard lock(mutex);
+                   order.push_back("pipe:" + r.value.get<std::string>());
+                   pipe_answered.set_value();
+                 });
+    files.handle("exists", {{"cmd", "exists"}, {"path", "inside.txt"}}, [&](commands::Reply r) {
+      const std::lock_guard lock(mutex);
+      order.push_back(std::string("exists:") + (r.value == true ? "true" : "false"));
+      next_answered.set_value();
+    });
+    EXPECT_EQ(next.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(pipe_answered.get_future().wait_for(std::chrono::seconds(10)),
+              std::future_status::ready);
+  }
+  writer.join();
+  EXPECT_EQ(order, (std::vector<std::string>{"exists:true", "pipe:x"}));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "host/common/windows/handle_owners.hpp"
+#include "host/facilities/file_calls.hpp"
 #include "host/facilities/scoped_path.hpp"
 
 namespace tovanel::facilities {
@@ -151,7 +152,7 @@ TEST_F(WindowsDataFolder, AJunctionIntoTheFolderIsFollowed) {
   }
   const auto resolved = resolve_in_scope(base / "data_link", "inside.txt", ScopeUse::Entry);
   ASSERT_TRUE(resolved) << resolved.error();
-  EXPECT_TRUE(fs::equivalent(resolved.value(), root / "inside.txt"));
+  EXPECT_TRUE(fs::equivalent(resolved.value().path, root / "inside.txt"));
   ::RemoveDirectoryW((base / "data_link").c_str());
 }
 
@@ -168,6 +169,61 @@ TEST(WindowsLinkedDataFolder, LinkOutOfTheFolderIsRefused) {
     EXPECT_FALSE(resolve_in_scope(root, requested, ScopeUse::EntryOrRoot)) << requested;
   }
   EXPECT_TRUE(resolve_in_scope(root, "new.txt", ScopeUse::Entry));
+}
+
+// Entries the scope admitted while `root`\`name` was a folder of its own,
+// reached after it became a link or junction to `outside`: the calls open
+// nothing behind it.
+void expect_calls_refused_behind(const fs::path& root, const wchar_t* name,
+                                 const fs::path& outside) {
+  const ScopedEntry file{root, root / name / "secret.txt"};
+  const ScopedEntry created{root, root / name / "planted.txt"};
+  const ScopedEntry listed{root, root / name};
+  const std::string before = [&] {
+    std::ifstream in(outside / "secret.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  ASSERT_FALSE(before.empty()) << "the way out does not lead to the file behind it";
+  const std::string stopped = " (os error 681)"; // ERROR_STOPPED_ON_SYMLINK
+  const auto read = read_file_bytes(file, 1024);
+  ASSERT_FALSE(read) << read.value().bytes;
+  EXPECT_TRUE(read.error().ends_with(stopped)) << read.error();
+  for (const ScopedEntry* entry : {&file, &created}) {
+    const auto written = write_file_bytes(*entry, "planted");
+    ASSERT_FALSE(written) << entry->path;
+    EXPECT_TRUE(written.error().ends_with(stopped)) << written.error();
+  }
+  EXPECT_FALSE(entry_exists(file));
+  const auto listing = list_folder(listed);
+  ASSERT_FALSE(listing);
+  EXPECT_TRUE(listing.error().ends_with(stopped)) << listing.error();
+  std::ifstream after(outside / "secret.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
+  EXPECT_FALSE(fs::exists(outside / "planted.txt"));
+}
+
+TEST(WindowsLinkedDataFolder, CallsRefuseAFolderThatBecameALinkAfterTheCheck) {
+  const char* folder = std::getenv("TOVANEL_LINKED_DATA_FOLDER");
+  if (folder == nullptr) {
+    GTEST_SKIP() << "no linked data folder was prepared";
+  }
+  const fs::path root = fs::path(folder).make_preferred();
+  expect_calls_refused_behind(root, L"link_out", root.parent_path() / "outside");
+}
+
+TEST_F(WindowsDataFolder, CallsRefuseAFolderThatBecameAJunctionAfterTheCheck) {
+  fs::create_directories(root / "junction_out");
+  std::ofstream(root / "junction_out" / "secret.txt") << "inside";
+  const auto admitted = resolve_in_scope(root, "junction_out\\secret.txt", ScopeUse::Entry);
+  ASSERT_TRUE(admitted);
+  fs::remove_all(root / "junction_out");
+  if (!make_junction(root / "junction_out", base / "outside")) {
+    ASSERT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    GTEST_SKIP() << "this file system makes no junctions (Wine): see "
+                    "CallsRefuseAFolderThatBecameALinkAfterTheCheck";
+  }
+  // The root as the scope resolved it (long names, the drive's form).
+  expect_calls_refused_behind(admitted.value().root, L"junction_out", base / "outside");
 }
 
 } // namespace

@@ -90,14 +90,15 @@ TEST_F(Router, FilesCallsDoNotFollowALinkAtTheLastComponent) {
   // The scope refuses the link's name; the calls refuse it on their own too,
   // for a link swapped in after the scope's check.
   EXPECT_FALSE(call("Fs", {{"cmd", "readTextFile"}, {"path", "link.txt"}}).ok);
-  const auto read = read_file_bytes(link);
+  const ScopedEntry at_link{data, link};
+  const auto read = read_file_bytes(at_link, 1024);
   ASSERT_FALSE(read);
   EXPECT_TRUE(read.error().ends_with(" (os error 681)")) << read.error(); // stopped on a link
-  EXPECT_FALSE(write_file_bytes(link, "planted"));
+  EXPECT_FALSE(write_file_bytes(at_link, "planted"));
   EXPECT_EQ(contents(data_home / "secret.txt"), "secret");
-  EXPECT_TRUE(entry_exists(link));
+  EXPECT_TRUE(entry_exists(at_link));
 
-  const auto listed = list_folder(data);
+  const auto listed = list_folder({data, data});
   ASSERT_TRUE(listed) << listed.error();
   ASSERT_EQ(listed.value().size(), 1u);
   EXPECT_TRUE(listed.value()[0].is_symlink);

@@ -29,6 +29,16 @@ template <class T> HRESULT give_ref(T** out, const ComRef<T>& value) {
   return S_OK;
 }
 
+/// A method the console does not use: E_NOTIMPL, as the stand-in answers all of them.
+#define TOVANEL_STANDIN_UNUSED(signature)                                                          \
+  HRESULT STDMETHODCALLTYPE signature override {                                                   \
+    return E_NOTIMPL;                                                                              \
+  }
+/// An event the console does not subscribe to: add_ and remove_ both unused.
+#define TOVANEL_STANDIN_UNUSED_EVENT(Name, Handler)                                                \
+  TOVANEL_STANDIN_UNUSED(add_##Name(Handler*, EventRegistrationToken*))                            \
+  TOVANEL_STANDIN_UNUSED(remove_##Name(EventRegistrationToken))
+
 /// A UTF-8 text as a string the caller frees with CoTaskMemFree, as WebView2
 /// hands out every text.
 HRESULT hand_out_text(std::string_view utf8, LPWSTR* out);

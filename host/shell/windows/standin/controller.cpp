@@ -8,8 +8,14 @@ namespace {
 constexpr std::chrono::seconds kCloseWait{10};
 }
 
-Controller::Controller(std::shared_ptr<DriverLink> link, ComRef<WebView> web_view, HWND parent)
-    : link_(std::move(link)), web_view_(std::move(web_view)), parent_(parent) {
+Json colour_fields(COREWEBVIEW2_COLOR colour) {
+  return Json{{"r", colour.R}, {"g", colour.G}, {"b", colour.B}, {"a", colour.A}};
+}
+
+Controller::Controller(std::shared_ptr<DriverLink> link, ComRef<WebView> web_view, HWND parent,
+                       COREWEBVIEW2_COLOR background)
+    : link_(std::move(link)), web_view_(std::move(web_view)), parent_(parent),
+      background_(background) {
   follow_monitor_scale();
   watch_parent();
 }
@@ -232,7 +238,13 @@ HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) {
   if (const HRESULT hr = usable(); FAILED(hr)) {
     return hr;
   }
+  if (color.A != 0 && color.A != 255) {
+    return E_INVALIDARG; // translucent colours are not supported
+  }
   background_ = color;
+  Json message{{"op", "background"}};
+  message.update(colour_fields(color));
+  link_->send(message);
   return S_OK;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Test-only WebView2 stand-in (never shipped): the controller of the one web
 // view of an environment. Bounds and visibility are recorded and sent to the
-// driver; Close closes the driver's page and waits for it. As in WebView2,
-// the parent window's destruction closes a view the program left open, and
-// every later call (Close too) fails with ERROR_INVALID_STATE.
+// driver; so is the default background colour, which WebView2 takes only
+// opaque or fully transparent (E_INVALIDARG otherwise). Close closes the
+// driver's page and waits for it. As in WebView2, the parent window's
+// destruction closes a view the program left open, and every later call
+// (Close too) fails with ERROR_INVALID_STATE.
 #include <memory>
 
 #include "WebView2.h"
@@ -13,12 +15,16 @@
 
 namespace tovanel::standin {
 
+/// A colour as the driver takes it: {"r","g","b","a"}, each 0 to 255.
+Json colour_fields(COREWEBVIEW2_COLOR colour);
+
 class Controller final
     : public ComObject<ICoreWebView2Controller4, IID_ICoreWebView2Controller,
                        IID_ICoreWebView2Controller2, IID_ICoreWebView2Controller3,
                        IID_ICoreWebView2Controller4> {
 public:
-  Controller(std::shared_ptr<DriverLink> link, ComRef<WebView> web_view, HWND parent);
+  Controller(std::shared_ptr<DriverLink> link, ComRef<WebView> web_view, HWND parent,
+             COREWEBVIEW2_COLOR background);
 
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* out) override;
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override;
@@ -104,7 +110,7 @@ private:
   double zoom_ = 1.0;
   double scale_ = 1.0; // the rasterization scale
   BOOL detect_scale_ = TRUE;
-  COREWEBVIEW2_COLOR background_{255, 255, 255, 255};
+  COREWEBVIEW2_COLOR background_;
   BOOL external_drop_ = TRUE;
   bool closed_ = false;
   bool parent_gone_ = false; // closed by the parent's destruction, not by Close

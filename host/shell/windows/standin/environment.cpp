@@ -38,8 +38,10 @@ HRESULT Environment::CreateCoreWebView2Controller(
   });
   auto self = ComRef<ICoreWebView2Environment>::share(this);
   link_->request(
-      Json{{"op", "createView"}, {"parentVisible", ::IsWindowVisible(parent) != FALSE}},
-      [link = link_, creation, self, parent](const Json& answer) {
+      Json{{"op", "createView"},
+           {"parentVisible", ::IsWindowVisible(parent) != FALSE},
+           {"background", colour_fields(background_)}},
+      [link = link_, creation, self, parent, background = background_](const Json& answer) {
         creation->watch.reset();
         const auto error = answer_error(answer);
         if (creation->aborted) {
@@ -55,7 +57,8 @@ HRESULT Environment::CreateCoreWebView2Controller(
           return;
         }
         auto view = ComRef<WebView>::adopt(new WebView(link, self));
-        auto controller = ComRef<Controller>::adopt(new Controller(link, std::move(view), parent));
+        auto controller =
+            ComRef<Controller>::adopt(new Controller(link, std::move(view), parent, background));
         creation->done->Invoke(S_OK, controller.get());
       });
   return S_OK;

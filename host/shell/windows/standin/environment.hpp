@@ -12,8 +12,9 @@ namespace tovanel::standin {
 
 class Environment final : public ComObject<ICoreWebView2Environment, IID_ICoreWebView2Environment> {
 public:
-  Environment(std::shared_ptr<DriverLink> link, std::string version)
-      : link_(std::move(link)), version_(std::move(version)) {}
+  /// `background`: the web view's first default background colour.
+  Environment(std::shared_ptr<DriverLink> link, std::string version, COREWEBVIEW2_COLOR background)
+      : link_(std::move(link)), version_(std::move(version)), background_(background) {}
 
   /// The driver has one page per connection: a second call fails with
   /// HRESULT_FROM_WIN32(ERROR_INVALID_STATE). A parent destroyed before the
@@ -40,6 +41,7 @@ public:
 private:
   std::shared_ptr<DriverLink> link_;
   std::string version_;
+  COREWEBVIEW2_COLOR background_;
   bool view_made_ = false;
   OwnThread thread_;
 };

@@ -241,9 +241,13 @@ private:
   COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
 };
 
+// As WebView2 documents: an answer is kept in the profile unless the
+// program sets SavesInProfile to false.
 class PermissionRequestedArgs final
-    : public ComObject<ICoreWebView2PermissionRequestedEventArgs,
-                       IID_ICoreWebView2PermissionRequestedEventArgs>,
+    : public ComObject<ICoreWebView2PermissionRequestedEventArgs3,
+                       IID_ICoreWebView2PermissionRequestedEventArgs,
+                       IID_ICoreWebView2PermissionRequestedEventArgs2,
+                       IID_ICoreWebView2PermissionRequestedEventArgs3>,
       public Deferrable {
 public:
   PermissionRequestedArgs(std::shared_ptr<DriverLink> link, std::string uri, int kind, bool user)
@@ -263,23 +267,85 @@ public:
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
     return make_deferral(out);
   }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* out) override { return give(out, handled_); }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_SavesInProfile(BOOL* out) override {
+    return give(out, saves_in_profile_);
+  }
+  HRESULT STDMETHODCALLTYPE put_SavesInProfile(BOOL saves) override {
+    saves_in_profile_ = saves;
+    return S_OK;
+  }
 
   COREWEBVIEW2_PERMISSION_STATE state() const { return state_; }
+  bool saves_in_profile() const { return saves_in_profile_ != FALSE; }
 
 private:
   std::string uri_;
   int kind_;
-  BOOL user_;
+  BOOL user_, handled_ = FALSE, saves_in_profile_ = TRUE;
   COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+};
+
+/// The download a DownloadStarting event offers: its address only, as the
+/// console asks no more of it before cancelling it.
+class DownloadOperation final
+    : public ComObject<ICoreWebView2DownloadOperation, IID_ICoreWebView2DownloadOperation> {
+public:
+  explicit DownloadOperation(std::string uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE add_BytesReceivedChanged(ICoreWebView2BytesReceivedChangedEventHandler*,
+                                                     EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_BytesReceivedChanged(EventRegistrationToken) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE add_EstimatedEndTimeChanged(
+      ICoreWebView2EstimatedEndTimeChangedEventHandler*, EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_EstimatedEndTimeChanged(EventRegistrationToken) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler*,
+                                             EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_StateChanged(EventRegistrationToken) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override { return hand_out_text(uri_, out); }
+  HRESULT STDMETHODCALLTYPE get_ContentDisposition(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_MimeType(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_TotalBytesToReceive(INT64*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_BytesReceived(INT64*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_EstimatedEndTime(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_DOWNLOAD_STATE*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_InterruptReason(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Cancel() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Pause() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Resume() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_CanResume(BOOL*) override { return E_NOTIMPL; }
+
+private:
+  std::string uri_;
 };
 
 class DownloadStartingArgs final : public ComObject<ICoreWebView2DownloadStartingEventArgs,
                                                     IID_ICoreWebView2DownloadStartingEventArgs>,
                                    public Deferrable {
 public:
-  explicit DownloadStartingArgs(std::shared_ptr<DriverLink> link) : Deferrable(std::move(link)) {}
-  HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation**) override {
-    return E_NOTIMPL;
+  DownloadStartingArgs(std::shared_ptr<DriverLink> link, std::string uri)
+      : Deferrable(std::move(link)),
+        operation_(ComRef<DownloadOperation>::adopt(new DownloadOperation(std::move(uri)))) {}
+  HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation** out) override {
+    return give_ref(out, ComRef<ICoreWebView2DownloadOperation>::share(operation_.get()));
   }
   HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* out) override { return give(out, cancel_); }
   HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
@@ -300,6 +366,7 @@ public:
   bool cancelled() const { return cancel_ != FALSE; }
 
 private:
+  ComRef<DownloadOperation> operation_;
   BOOL cancel_ = FALSE, handled_ = FALSE;
 };
 

@@ -3,15 +3,23 @@
 #include "host/shell/windows/standin/web_view.hpp"
 
 #include <cstdio>
+#include <string_view>
 
 #include "host/common/windows/wide_text.hpp"
 #include "host/shell/windows/standin/base64.hpp"
 #include "host/shell/windows/standin/event_args.hpp"
+#include "host/shell/windows/standin/profile.hpp"
 
 namespace tovanel::standin {
 namespace {
 
 constexpr std::chrono::seconds kFilterAnswerWait{10};
+
+bool without_profile() {
+  wchar_t value[8] = {};
+  const DWORD n = ::GetEnvironmentVariableW(L"TOVANEL_STANDIN_WITHOUT_PROFILE", value, 8);
+  return n > 0 && n < 8 && std::wstring_view(value) == L"1";
+}
 
 std::string text_of(const Json& event, const char* name) {
   const auto found = event.find(name);
@@ -51,7 +59,32 @@ HRESULT Settings::record(BOOL& slot, BOOL value, const char* field) {
 WebView::WebView(std::shared_ptr<DriverLink> link, ComRef<ICoreWebView2Environment> environment)
     : link_(std::move(link)), environment_(std::move(environment)),
       settings_(ComRef<Settings>::adopt(new Settings(link_))) {
+  if (!without_profile()) {
+    profile_ = ComRef<ICoreWebView2Profile>::adopt(new Profile(link_));
+  }
   link_->set_event_sink([this](const Json& event) { on_event(event); });
+}
+
+HRESULT WebView::QueryInterface(REFIID riid, void** out) {
+  const IID* after_4[] = {&IID_ICoreWebView2_5,  &IID_ICoreWebView2_6,  &IID_ICoreWebView2_7,
+                          &IID_ICoreWebView2_8,  &IID_ICoreWebView2_9,  &IID_ICoreWebView2_10,
+                          &IID_ICoreWebView2_11, &IID_ICoreWebView2_12, &IID_ICoreWebView2_13};
+  if (!profile_ && out != nullptr) {
+    for (const IID* iid : after_4) {
+      if (IsEqualIID(riid, *iid)) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+      }
+    }
+  }
+  return ComObject::QueryInterface(riid, out);
+}
+
+HRESULT WebView::get_Profile(ICoreWebView2Profile** out) {
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
+  }
+  return give_ref(out, profile_);
 }
 
 WebView::~WebView() {
@@ -312,7 +345,8 @@ void WebView::on_new_window(const Json& event) {
 }
 
 void WebView::on_download(const Json& event) {
-  auto args = ComRef<DownloadStartingArgs>::adopt(new DownloadStartingArgs(link_));
+  auto args =
+      ComRef<DownloadStartingArgs>::adopt(new DownloadStartingArgs(link_, text_of(event, "uri")));
   args->decision()->set([link = link_, id = key_of(event, "download"), args] {
     link->send(Json{{"op", "downloadDecision"}, {"download", id}, {"cancel", args->cancelled()}});
   });
@@ -327,7 +361,8 @@ void WebView::on_permission(const Json& event) {
   args->decision()->set([link = link_, id = key_of(event, "permission"), args] {
     link->send(Json{{"op", "permissionDecision"},
                     {"permission", id},
-                    {"state", static_cast<int>(args->state())}});
+                    {"state", static_cast<int>(args->state())},
+                    {"savesInProfile", args->saves_in_profile()}});
   });
   permission_requested_.raise(static_cast<ICoreWebView2*>(this), args.get());
   args->decision()->release();

@@ -20,8 +20,10 @@ namespace tovanel::standin {
 
 constexpr HRESULT kClosed = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 
-class Settings final : public ComObject<ICoreWebView2Settings3, IID_ICoreWebView2Settings,
-                                        IID_ICoreWebView2Settings2, IID_ICoreWebView2Settings3> {
+class Settings final : public ComObject<ICoreWebView2Settings6, IID_ICoreWebView2Settings,
+                                        IID_ICoreWebView2Settings2, IID_ICoreWebView2Settings3,
+                                        IID_ICoreWebView2Settings4, IID_ICoreWebView2Settings5,
+                                        IID_ICoreWebView2Settings6> {
 public:
   explicit Settings(std::shared_ptr<DriverLink> link) : link_(std::move(link)) {}
   bool web_messages_enabled() const { return web_message_ != FALSE; }
@@ -48,6 +50,10 @@ public:
   TOVANEL_STANDIN_SETTING(IsZoomControlEnabled, zoom_control_, "zoomControl")
   TOVANEL_STANDIN_SETTING(IsBuiltInErrorPageEnabled, error_page_, nullptr)
   TOVANEL_STANDIN_SETTING(AreBrowserAcceleratorKeysEnabled, accelerator_keys_, "acceleratorKeys")
+  TOVANEL_STANDIN_SETTING(IsPasswordAutosaveEnabled, password_autosave_, "passwordAutosave")
+  TOVANEL_STANDIN_SETTING(IsGeneralAutofillEnabled, general_autofill_, "generalAutofill")
+  TOVANEL_STANDIN_SETTING(IsPinchZoomEnabled, pinch_zoom_, "pinchZoom")
+  TOVANEL_STANDIN_SETTING(IsSwipeNavigationEnabled, swipe_navigation_, "swipeNavigation")
 #undef TOVANEL_STANDIN_SETTING
   HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR) override { return E_NOTIMPL; }
@@ -57,16 +63,25 @@ private:
 
   std::shared_ptr<DriverLink> link_;
   OwnThread thread_;
-  // WebView2's defaults: everything on.
+  // WebView2's defaults: everything on but password saving.
   BOOL script_ = TRUE, web_message_ = TRUE, script_dialogs_ = TRUE, status_bar_ = TRUE,
        dev_tools_ = TRUE, context_menus_ = TRUE, host_objects_ = TRUE, zoom_control_ = TRUE,
-       error_page_ = TRUE, accelerator_keys_ = TRUE;
+       error_page_ = TRUE, accelerator_keys_ = TRUE, password_autosave_ = FALSE,
+       general_autofill_ = TRUE, pinch_zoom_ = TRUE, swipe_navigation_ = TRUE;
 };
 
-class WebView final : public ComObject<ICoreWebView2_4, IID_ICoreWebView2, IID_ICoreWebView2_2,
-                                       IID_ICoreWebView2_3, IID_ICoreWebView2_4> {
+// With TOVANEL_STANDIN_WITHOUT_PROFILE=1 in its environment it is a web view
+// of a runtime before the profile's interfaces: it offers up to
+// ICoreWebView2_4 only.
+class WebView final
+    : public ComObject<ICoreWebView2_13, IID_ICoreWebView2, IID_ICoreWebView2_2,
+                       IID_ICoreWebView2_3, IID_ICoreWebView2_4, IID_ICoreWebView2_5,
+                       IID_ICoreWebView2_6, IID_ICoreWebView2_7, IID_ICoreWebView2_8,
+                       IID_ICoreWebView2_9, IID_ICoreWebView2_10, IID_ICoreWebView2_11,
+                       IID_ICoreWebView2_12, IID_ICoreWebView2_13> {
 public:
   WebView(std::shared_ptr<DriverLink> link, ComRef<ICoreWebView2Environment> environment);
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
   /// The controller closed: events stop, calls fail.
   void close();
   bool closed() const { return closed_; }
@@ -283,6 +298,38 @@ public:
   HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken t) override {
     return download_starting_.remove(t);
   }
+  // ICoreWebView2_5 to _12: nothing the console uses
+  TOVANEL_STANDIN_UNUSED_EVENT(ClientCertificateRequested,
+                               ICoreWebView2ClientCertificateRequestedEventHandler)
+  TOVANEL_STANDIN_UNUSED(OpenTaskManagerWindow())
+  TOVANEL_STANDIN_UNUSED(PrintToPdf(LPCWSTR, ICoreWebView2PrintSettings*,
+                                    ICoreWebView2PrintToPdfCompletedHandler*))
+  TOVANEL_STANDIN_UNUSED_EVENT(IsMutedChanged, ICoreWebView2IsMutedChangedEventHandler)
+  TOVANEL_STANDIN_UNUSED(get_IsMuted(BOOL*))
+  TOVANEL_STANDIN_UNUSED(put_IsMuted(BOOL))
+  TOVANEL_STANDIN_UNUSED_EVENT(IsDocumentPlayingAudioChanged,
+                               ICoreWebView2IsDocumentPlayingAudioChangedEventHandler)
+  TOVANEL_STANDIN_UNUSED(get_IsDocumentPlayingAudio(BOOL*))
+  TOVANEL_STANDIN_UNUSED_EVENT(IsDefaultDownloadDialogOpenChanged,
+                               ICoreWebView2IsDefaultDownloadDialogOpenChangedEventHandler)
+  TOVANEL_STANDIN_UNUSED(get_IsDefaultDownloadDialogOpen(BOOL*))
+  TOVANEL_STANDIN_UNUSED(OpenDefaultDownloadDialog())
+  TOVANEL_STANDIN_UNUSED(CloseDefaultDownloadDialog())
+  TOVANEL_STANDIN_UNUSED(get_DefaultDownloadDialogCornerAlignment(
+      COREWEBVIEW2_DEFAULT_DOWNLOAD_DIALOG_CORNER_ALIGNMENT*))
+  TOVANEL_STANDIN_UNUSED(put_DefaultDownloadDialogCornerAlignment(
+      COREWEBVIEW2_DEFAULT_DOWNLOAD_DIALOG_CORNER_ALIGNMENT))
+  TOVANEL_STANDIN_UNUSED(get_DefaultDownloadDialogMargin(POINT*))
+  TOVANEL_STANDIN_UNUSED(put_DefaultDownloadDialogMargin(POINT))
+  TOVANEL_STANDIN_UNUSED_EVENT(BasicAuthenticationRequested,
+                               ICoreWebView2BasicAuthenticationRequestedEventHandler)
+  TOVANEL_STANDIN_UNUSED(CallDevToolsProtocolMethodForSession(
+      LPCWSTR, LPCWSTR, LPCWSTR, ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*))
+  TOVANEL_STANDIN_UNUSED_EVENT(ContextMenuRequested, ICoreWebView2ContextMenuRequestedEventHandler)
+  TOVANEL_STANDIN_UNUSED_EVENT(StatusBarTextChanged, ICoreWebView2StatusBarTextChangedEventHandler)
+  TOVANEL_STANDIN_UNUSED(get_StatusBarText(LPWSTR*))
+  // ICoreWebView2_13
+  HRESULT STDMETHODCALLTYPE get_Profile(ICoreWebView2Profile** out) override;
 
 private:
   ~WebView() override;
@@ -299,6 +346,7 @@ private:
   std::shared_ptr<DriverLink> link_;
   ComRef<ICoreWebView2Environment> environment_;
   ComRef<Settings> settings_;
+  ComRef<ICoreWebView2Profile> profile_; // none: a runtime without the profile's interfaces
   std::string source_ = "about:blank";
   std::vector<ResourceFilter> filters_;
   bool closed_ = false;

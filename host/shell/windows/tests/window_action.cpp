@@ -5,8 +5,10 @@
 // minimise and restore it; `window_action moving` sends it the WM_MOVING of
 // a drag that has not moved it yet; `window_action endsession` sends it the
 // WM_ENDSESSION of a session ending, or of an installer's Restart Manager
-// closing the program (ENDSESSION_CLOSEAPP). Ends with 0, 1 and a line when the window cannot
-// be found or the action fails, 2 for a wrong command line.
+// closing the program (ENDSESSION_CLOSEAPP); `window_action colour` prints
+// the colour it shows at the centre of its client area, read from the
+// screen, as "R G B". Ends with 0, 1 and a line when the window cannot be
+// found or the action fails, 2 for a wrong command line.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -27,8 +29,8 @@ int fail(const char* what) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: window_action move X Y | minimize | restore | moving | endsession\n");
+  std::fprintf(stderr, "usage: window_action move X Y | minimize | restore | moving | endsession | "
+                       "colour\n");
   return 2;
 }
 
@@ -50,6 +52,26 @@ HWND console_window() {
     ::Sleep(100);
   }
   return nullptr;
+}
+
+int print_colour(HWND window) {
+  RECT client{};
+  if (!::GetClientRect(window, &client)) {
+    return fail("cannot read the client area");
+  }
+  POINT centre{client.right / 2, client.bottom / 2};
+  ::ClientToScreen(window, &centre);
+  HDC screen = ::GetDC(nullptr);
+  if (screen == nullptr) {
+    return fail("cannot read the screen");
+  }
+  const COLORREF colour = ::GetPixel(screen, centre.x, centre.y);
+  ::ReleaseDC(nullptr, screen);
+  if (colour == CLR_INVALID) {
+    return fail("cannot read the pixel");
+  }
+  std::printf("%u %u %u\n", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  return 0;
 }
 
 int act(HWND window, std::wstring_view action, int argc, wchar_t** argv) {
@@ -84,6 +106,9 @@ int act(HWND window, std::wstring_view action, int argc, wchar_t** argv) {
                                  kFindWaitMs, nullptr) != 0
                ? 0
                : fail("the window did not take WM_ENDSESSION");
+  }
+  if (action == L"colour" && argc == 2) {
+    return print_colour(window);
   }
   return usage();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,8 @@ using NewWindowHandler = ComHandler<ICoreWebView2NewWindowRequestedEventHandler,
 using PermissionHandler = ComHandler<ICoreWebView2PermissionRequestedEventHandler,
                                      IID_ICoreWebView2PermissionRequestedEventHandler,
                                      ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*>;
+using PermissionSet = ComHandler<ICoreWebView2SetPermissionStateCompletedHandler,
+                                 IID_ICoreWebView2SetPermissionStateCompletedHandler, HRESULT>;
 using DownloadHandler = ComHandler<ICoreWebView2DownloadStartingEventHandler,
                                    IID_ICoreWebView2DownloadStartingEventHandler, ICoreWebView2*,
                                    ICoreWebView2DownloadStartingEventArgs*>;
@@ -133,6 +136,7 @@ protected:
     const Json create = driver.next();
     ASSERT_EQ(create.value("op", ""), "createView");
     EXPECT_EQ(create.value("parentVisible", true), false);
+    created = create;
     driver.answer(create, Json::object());
     ASSERT_TRUE(pump_until([&] { return done; }));
     ASSERT_TRUE(controller);
@@ -156,6 +160,7 @@ protected:
   const std::wstring profile = scratch + L"\\profile";
   HWND parent = nullptr;
   Json hello;
+  Json created; // the driver's createView
   ComRef<ICoreWebView2Environment> environment;
   ComRef<ICoreWebView2Controller> controller;
   ComRef<ICoreWebView2> webview;
@@ -262,9 +267,9 @@ TEST_F(StandIn, OpensAnEnvironmentAndAViewOnTheCallingThread) {
   static_cast<IUnknown*>(out)->Release();
   EXPECT_EQ(controller->QueryInterface(IID_ICoreWebView2, &out), E_NOINTERFACE);
   EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(webview->QueryInterface(IID_ICoreWebView2_4, &out), S_OK);
+  EXPECT_EQ(webview->QueryInterface(IID_ICoreWebView2_13, &out), S_OK);
   static_cast<IUnknown*>(out)->Release();
-  EXPECT_EQ(webview->QueryInterface(IID_ICoreWebView2_5, &out), E_NOINTERFACE);
+  EXPECT_EQ(webview->QueryInterface(IID_ICoreWebView2_14, &out), E_NOINTERFACE);
   ComRef<ICoreWebView2Settings> settings;
   ASSERT_EQ(webview->get_Settings(settings.put()), S_OK);
   EXPECT_EQ(settings->QueryInterface(IID_ICoreWebView2Settings3, &out), S_OK);
@@ -546,8 +551,19 @@ TEST_F(StandIn, SendsWhatTheProgramDecidesForWindowsPermissionsAndDownloads) {
     return S_OK;
   });
   webview->add_NewWindowRequested(windows.get(), &token);
-  const auto permissions = PermissionHandler::make([](ICoreWebView2*, auto* a) {
+  // The second permission asked is answered for this request only.
+  int permissions_asked = 0;
+  const auto permissions = PermissionHandler::make([&](ICoreWebView2*, auto* a) {
     a->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+    if (++permissions_asked == 2) {
+      ComRef<ICoreWebView2PermissionRequestedEventArgs3> a3;
+      EXPECT_EQ(a->QueryInterface(IID_ICoreWebView2PermissionRequestedEventArgs3,
+                                  reinterpret_cast<void**>(a3.put())),
+                S_OK);
+      if (a3) {
+        a3->put_SavesInProfile(FALSE);
+      }
+    }
     return S_OK;
   });
   webview->add_PermissionRequested(permissions.get(), &token);
@@ -564,13 +580,80 @@ TEST_F(StandIn, SendsWhatTheProgramDecidesForWindowsPermissionsAndDownloads) {
   EXPECT_EQ(
       driver.next(),
       (Json{{"op", "newWindowDecision"}, {"window", 1}, {"handled", true}, {"cancel", false}}));
-  driver.send(
-      {{"event", "permission"}, {"permission", 2}, {"uri", "https://x.test/"}, {"kind", 1}});
-  EXPECT_EQ(driver.next(), (Json{{"op", "permissionDecision"},
-                                 {"permission", 2},
-                                 {"state", COREWEBVIEW2_PERMISSION_STATE_DENY}}));
+  for (const auto& [id, kept] : {std::pair{2, true}, std::pair{3, false}}) {
+    driver.send(
+        {{"event", "permission"}, {"permission", id}, {"uri", "https://x.test/"}, {"kind", 14}});
+    EXPECT_EQ(driver.next(), (Json{{"op", "permissionDecision"},
+                                   {"permission", id},
+                                   {"state", COREWEBVIEW2_PERMISSION_STATE_DENY},
+                                   {"savesInProfile", kept}}));
+  }
   driver.send({{"event", "download"}, {"download", 8}, {"uri", "http://x.test/b.zip"}});
   EXPECT_EQ(driver.next(), (Json{{"op", "downloadDecision"}, {"download", 8}, {"cancel", true}}));
+}
+
+// SetPermissionState goes to the driver and completes later with its result;
+// bad arguments fail at once.
+TEST_F(StandIn, SetsPermissionsThroughTheProfile) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  ComRef<ICoreWebView2_13> webview13;
+  ASSERT_EQ(
+      webview->QueryInterface(IID_ICoreWebView2_13, reinterpret_cast<void**>(webview13.put())),
+      S_OK);
+  ComRef<ICoreWebView2Profile> profile;
+  ASSERT_EQ(webview13->get_Profile(profile.put()), S_OK);
+  ComRef<ICoreWebView2Profile4> profile4;
+  ASSERT_EQ(
+      profile->QueryInterface(IID_ICoreWebView2Profile4, reinterpret_cast<void**>(profile4.put())),
+      S_OK);
+  std::vector<HRESULT> results;
+  const auto done = PermissionSet::make([&](HRESULT hr) {
+    results.push_back(hr);
+    return S_OK;
+  });
+  const auto kind = static_cast<COREWEBVIEW2_PERMISSION_KIND>(14);
+  ASSERT_EQ(profile4->SetPermissionState(kind, L"http://tovanel.localhost",
+                                         COREWEBVIEW2_PERMISSION_STATE_ALLOW, done.get()),
+            S_OK);
+  const Json set = driver.next();
+  EXPECT_EQ(set.value("op", ""), "setPermission");
+  EXPECT_EQ(set.value("kind", 0), 14);
+  EXPECT_EQ(set.value("origin", ""), "http://tovanel.localhost");
+  EXPECT_EQ(set.value("state", 0), COREWEBVIEW2_PERMISSION_STATE_ALLOW);
+  EXPECT_TRUE(results.empty()) << "completed inside the call";
+  driver.answer(set, Json::object());
+  ASSERT_TRUE(pump_until([&] { return results.size() == 1; }));
+  EXPECT_EQ(results[0], S_OK);
+
+  ASSERT_EQ(profile4->SetPermissionState(kind, L"http://tovanel.localhost",
+                                         COREWEBVIEW2_PERMISSION_STATE_DENY, done.get()),
+            S_OK);
+  driver.answer(driver.next(), {{"error", "not modelled"}});
+  ASSERT_TRUE(pump_until([&] { return results.size() == 2; }));
+  EXPECT_EQ(results[1], E_INVALIDARG);
+
+  EXPECT_EQ(
+      profile4->SetPermissionState(kind, nullptr, COREWEBVIEW2_PERMISSION_STATE_ALLOW, done.get()),
+      E_INVALIDARG);
+  EXPECT_EQ(profile4->SetPermissionState(kind, L"http://tovanel.localhost",
+                                         static_cast<COREWEBVIEW2_PERMISSION_STATE>(7), done.get()),
+            E_INVALIDARG);
+}
+
+// A runtime before the profile's interfaces: the web view offers none of them.
+TEST_F(StandIn, WithoutAProfileOffersNoLaterWebViewInterface) {
+  ::SetEnvironmentVariableW(L"TOVANEL_STANDIN_WITHOUT_PROFILE", L"1");
+  open_view();
+  ::SetEnvironmentVariableW(L"TOVANEL_STANDIN_WITHOUT_PROFILE", nullptr);
+  ASSERT_TRUE(webview);
+  ComRef<ICoreWebView2_4> webview4;
+  EXPECT_EQ(webview->QueryInterface(IID_ICoreWebView2_4, reinterpret_cast<void**>(webview4.put())),
+            S_OK);
+  for (const IID* iid : {&IID_ICoreWebView2_5, &IID_ICoreWebView2_13}) {
+    void* out = &webview4;
+    EXPECT_EQ(webview->QueryInterface(*iid, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+  }
 }
 
 // A crashed page reports the render process; the end of the driver's
@@ -698,6 +781,86 @@ TEST_F(StandIn, TheParentsDestructionClosesAViewLeftOpen) {
   EXPECT_EQ(webview->Navigate(L"http://tovanel.localhost/"), closed);
   EXPECT_EQ(controller->Close(), closed);
   EXPECT_TRUE(driver.quiet());
+}
+
+// The loader's documented environment variables, which any user can set,
+// override what the program passes.
+class StandInOverrides : public StandIn {
+protected:
+  void TearDown() override {
+    for (const wchar_t* name : kSet) {
+      ::SetEnvironmentVariableW(name, nullptr);
+    }
+    StandIn::TearDown();
+    ::RemoveDirectoryW(elsewhere.c_str());
+    ::RemoveDirectoryW(scratch.c_str());
+  }
+  void set(const wchar_t* name, const std::wstring& value) {
+    ::SetEnvironmentVariableW(name, value.c_str());
+  }
+  static constexpr const wchar_t* kSet[] = {
+      L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", L"WEBVIEW2_USER_DATA_FOLDER",
+      L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE",   L"WEBVIEW2_CHANNEL_SEARCH_KIND",
+      L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",    L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR"};
+  const std::wstring elsewhere = scratch + L"\\elsewhere";
+};
+
+TEST_F(StandInOverrides, ReplaceTheProgramsArgumentsAndProfileAndReachTheDriver) {
+  set(L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", L"--remote-debugging-port=9222");
+  set(L"WEBVIEW2_USER_DATA_FOLDER", elsewhere);
+  set(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", L"1");
+  set(L"WEBVIEW2_CHANNEL_SEARCH_KIND", L"1");
+  ASSERT_NO_FATAL_FAILURE(open_environment());
+  EXPECT_EQ(hello.value("args", ""), "--remote-debugging-port=9222");
+  EXPECT_EQ(hello.value("windowsProfile", ""), to_utf8(elsewhere));
+  EXPECT_EQ(
+      hello.value("runtimeChoices", Json::object()),
+      (Json{{"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", "1"}, {"WEBVIEW2_CHANNEL_SEARCH_KIND", "1"}}));
+}
+
+TEST_F(StandInOverrides, ABrowserFolderWithoutTheRuntimeFailsAsTheLoaderDoes) {
+  set(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", scratch);
+  bool called = false;
+  const auto handler = EnvironmentDone::make([&](HRESULT, ICoreWebView2Environment* e) {
+    environment = ComRef<ICoreWebView2Environment>::share(e);
+    called = true;
+    return S_OK;
+  });
+  const HRESULT hr = loader().create(nullptr, profile.c_str(), nullptr, handler.get());
+  EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  if (SUCCEEDED(hr)) { // it went on to the driver: let it finish, so the test ends
+    driver.answer(driver.next(), {{"version", "1.0.0.0"}});
+    pump_until([&] { return called; });
+  }
+  LPWSTR version = nullptr;
+  EXPECT_EQ(loader().version(nullptr, &version), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  ::CoTaskMemFree(version);
+}
+
+// The first colour comes from WEBVIEW2_DEFAULT_BACKGROUND_COLOR; each later
+// one goes to the driver; a translucent one is refused.
+TEST_F(StandInOverrides, TheDefaultBackgroundStartsFromTheEnvironmentAndReachesTheDriver) {
+  set(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", L"FF2F2F2F");
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  EXPECT_EQ(created.value("background", Json()),
+            (Json{{"r", 47}, {"g", 47}, {"b", 47}, {"a", 255}}));
+  ComRef<ICoreWebView2Controller2> controller2;
+  ASSERT_EQ(controller->QueryInterface(IID_ICoreWebView2Controller2,
+                                       reinterpret_cast<void**>(controller2.put())),
+            S_OK);
+  COREWEBVIEW2_COLOR colour{};
+  ASSERT_EQ(controller2->get_DefaultBackgroundColor(&colour), S_OK);
+  EXPECT_EQ((std::vector<int>{colour.A, colour.R, colour.G, colour.B}),
+            (std::vector<int>{255, 47, 47, 47}));
+  EXPECT_EQ(controller2->put_DefaultBackgroundColor({128, 1, 2, 3}), E_INVALIDARG);
+  ASSERT_EQ(controller2->put_DefaultBackgroundColor({255, 1, 2, 3}), S_OK);
+  EXPECT_EQ(driver.next(), (Json{{"op", "background"}, {"r", 1}, {"g", 2}, {"b", 3}, {"a", 255}}));
+}
+
+TEST_F(StandIn, WithoutTheVariableTheDefaultBackgroundIsWhite) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  EXPECT_EQ(created.value("background", Json()),
+            (Json{{"r", 255}, {"g", 255}, {"b", 255}, {"a", 255}}));
 }
 
 } // namespace
