@@ -60,6 +60,15 @@ std::string take(LPWSTR text) {
   return owned ? to_utf8(owned.get()) : "(null)";
 }
 
+// `object`'s interface `iid`, or none when it does not offer it.
+template <class T> ComRef<T> query(IUnknown* object, REFIID iid) {
+  ComRef<T> out;
+  if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(out.put())))) {
+    out.reset();
+  }
+  return out;
+}
+
 // The loader under test, from its own build folder.
 struct Loader {
   HMODULE module = ::LoadLibraryW(TOVANEL_STANDIN_DLL);
@@ -141,6 +150,16 @@ protected:
     ASSERT_TRUE(pump_until([&] { return done; }));
     ASSERT_TRUE(controller);
     ASSERT_EQ(controller->get_CoreWebView2(webview.put()), S_OK);
+  }
+
+  // The web view's profile, through ICoreWebView2_13; none when refused.
+  ComRef<ICoreWebView2Profile4> view_profile() {
+    const auto webview13 = query<ICoreWebView2_13>(webview.get(), IID_ICoreWebView2_13);
+    ComRef<ICoreWebView2Profile> profile;
+    if (!webview13 || FAILED(webview13->get_Profile(profile.put()))) {
+      return {};
+    }
+    return query<ICoreWebView2Profile4>(profile.get(), IID_ICoreWebView2Profile4);
   }
 
   // Adds a filter, the driver accepting it.
@@ -596,16 +615,8 @@ TEST_F(StandIn, SendsWhatTheProgramDecidesForWindowsPermissionsAndDownloads) {
 // bad arguments fail at once.
 TEST_F(StandIn, SetsPermissionsThroughTheProfile) {
   ASSERT_NO_FATAL_FAILURE(open_view());
-  ComRef<ICoreWebView2_13> webview13;
-  ASSERT_EQ(
-      webview->QueryInterface(IID_ICoreWebView2_13, reinterpret_cast<void**>(webview13.put())),
-      S_OK);
-  ComRef<ICoreWebView2Profile> profile;
-  ASSERT_EQ(webview13->get_Profile(profile.put()), S_OK);
-  ComRef<ICoreWebView2Profile4> profile4;
-  ASSERT_EQ(
-      profile->QueryInterface(IID_ICoreWebView2Profile4, reinterpret_cast<void**>(profile4.put())),
-      S_OK);
+  const auto profile4 = view_profile();
+  ASSERT_TRUE(profile4);
   std::vector<HRESULT> results;
   const auto done = PermissionSet::make([&](HRESULT hr) {
     results.push_back(hr);
@@ -709,6 +720,12 @@ TEST_F(StandIn, RefusesCallsFromAnotherThread) {
   ASSERT_NO_FATAL_FAILURE(open_view());
   ComRef<ICoreWebView2Settings> settings;
   ASSERT_EQ(webview->get_Settings(settings.put()), S_OK);
+  const auto controller2 =
+      query<ICoreWebView2Controller2>(controller.get(), IID_ICoreWebView2Controller2);
+  const auto webview13 = query<ICoreWebView2_13>(webview.get(), IID_ICoreWebView2_13);
+  const auto profile4 = view_profile();
+  ASSERT_TRUE(controller2 && webview13 && profile4);
+  ComRef<ICoreWebView2Profile> profile_elsewhere;
   const auto handler = MessageHandler::make(
       [](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*) { return S_OK; });
   ComRef<ICoreWebView2WebResourceResponse> response;
@@ -724,6 +741,17 @@ TEST_F(StandIn, RefusesCallsFromAnotherThread) {
       {"add_WebMessageReceived",
        [&] { return webview->add_WebMessageReceived(handler.get(), &token); }},
       {"put_AreDevToolsEnabled", [&] { return settings->put_AreDevToolsEnabled(FALSE); }},
+      {"put_DefaultBackgroundColor",
+       [&] {
+         return controller2->put_DefaultBackgroundColor({255, 1, 2, 3});
+       }},
+      {"get_Profile", [&] { return webview13->get_Profile(profile_elsewhere.put()); }},
+      {"SetPermissionState",
+       [&] {
+         return profile4->SetPermissionState(static_cast<COREWEBVIEW2_PERMISSION_KIND>(14),
+                                             L"http://tovanel.localhost",
+                                             COREWEBVIEW2_PERMISSION_STATE_ALLOW, nullptr);
+       }},
       {"CreateWebResourceResponse",
        [&] {
          return environment->CreateWebResourceResponse(nullptr, 200, L"OK", L"", response.put());
@@ -735,6 +763,7 @@ TEST_F(StandIn, RefusesCallsFromAnotherThread) {
     EXPECT_EQ(got, RPC_E_WRONG_THREAD) << name;
   }
   EXPECT_TRUE(driver.quiet()) << "a refused call reached the driver";
+  EXPECT_FALSE(profile_elsewhere) << "a refused get_Profile gave a profile";
   BOOL dev_tools = FALSE;
   ASSERT_EQ(settings->get_AreDevToolsEnabled(&dev_tools), S_OK);
   EXPECT_EQ(dev_tools, TRUE);
@@ -779,6 +808,14 @@ TEST_F(StandIn, TheParentsDestructionClosesAViewLeftOpen) {
   constexpr HRESULT closed = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   EXPECT_EQ(controller->put_IsVisible(TRUE), closed);
   EXPECT_EQ(webview->Navigate(L"http://tovanel.localhost/"), closed);
+  const auto controller2 =
+      query<ICoreWebView2Controller2>(controller.get(), IID_ICoreWebView2Controller2);
+  ASSERT_TRUE(controller2);
+  EXPECT_EQ(controller2->put_DefaultBackgroundColor({255, 1, 2, 3}), closed);
+  const auto webview13 = query<ICoreWebView2_13>(webview.get(), IID_ICoreWebView2_13);
+  ASSERT_TRUE(webview13);
+  ComRef<ICoreWebView2Profile> profile;
+  EXPECT_EQ(webview13->get_Profile(profile.put()), closed);
   EXPECT_EQ(controller->Close(), closed);
   EXPECT_TRUE(driver.quiet());
 }
@@ -844,10 +881,9 @@ TEST_F(StandInOverrides, TheDefaultBackgroundStartsFromTheEnvironmentAndReachesT
   ASSERT_NO_FATAL_FAILURE(open_view());
   EXPECT_EQ(created.value("background", Json()),
             (Json{{"r", 47}, {"g", 47}, {"b", 47}, {"a", 255}}));
-  ComRef<ICoreWebView2Controller2> controller2;
-  ASSERT_EQ(controller->QueryInterface(IID_ICoreWebView2Controller2,
-                                       reinterpret_cast<void**>(controller2.put())),
-            S_OK);
+  const auto controller2 =
+      query<ICoreWebView2Controller2>(controller.get(), IID_ICoreWebView2Controller2);
+  ASSERT_TRUE(controller2);
   COREWEBVIEW2_COLOR colour{};
   ASSERT_EQ(controller2->get_DefaultBackgroundColor(&colour), S_OK);
   EXPECT_EQ((std::vector<int>{colour.A, colour.R, colour.G, colour.B}),
