@@ -64,7 +64,8 @@ export function wineProcessesWith(argument) {
     } catch {
       continue; // ended meanwhile
     }
-    if (words.slice(1).includes(argument))
+    // A process Wine is still starting shows its loader's command line first.
+    if (/^[a-z]:\\/i.test(words[0] ?? '') && words.slice(1).includes(argument))
       found.push({ pid: Number(pid), program: words[0], args: words.slice(1) });
   }
   return found;
