@@ -9,6 +9,7 @@ import {
   mkdtempSync,
   readFileSync,
   readdirSync,
+  rmSync,
   statSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -154,6 +155,13 @@ export async function wineLocalAppData() {
   return wine('winepath', '-u', folder);
 }
 
+/** Each test file gets the program in a fresh data folder of the Wine prefix. */
+export async function freshDataFolder() {
+  const folder = path.join(await wineLocalAppData(), 'Silvanode.Desktop');
+  rmSync(folder, { recursive: true, force: true });
+  return folder;
+}
+
 /** Closes the program's window as its close button would (WM_CLOSE). */
 export async function closeProgramWindow() {
   await wine('taskkill', '/im', programName);
@@ -171,8 +179,10 @@ export async function closeWhileHeld(releaseFile) {
 /**
  * Does to the program's window what a user would, from another process:
  * ('move', x, y) puts its top-left corner at x,y on the screen; ('minimize')
- * and ('restore') minimise and restore it. ('colour') gives the colour at the
- * centre of its client area as "R G B".
+ * and ('restore') minimise and restore it; ('moving') sends it the WM_MOVING
+ * of a drag that has not moved it yet; ('endsession') sends it the
+ * WM_ENDSESSION of an installer's Restart Manager closing the program.
+ * ('colour') gives the colour at the centre of its client area as "R G B".
  */
 export async function windowAction(...args) {
   return wine(windowActionTool, ...args.map(String));

@@ -7,7 +7,7 @@
 // WebView2 environment with one web view.
 //
 // Usage: node --experimental-websocket driver.mjs [--cdp WS_URL] [--record FILE]
-//          [--hold-hello FILE]
+//          [--hold-hello FILE] [--hold-create-view FILE]
 //   Prints "Stand-in driver at 127.0.0.1:PORT" once it listens.
 //   --cdp     show the page in a new tab of the browser at this DevTools
 //             WebSocket address instead of starting a headless Chromium on the
@@ -23,6 +23,9 @@
 //             so a test can close the program's window while its environment
 //             is still coming; prints "Stand-in driver holds hello until
 //             FILE exists" when it starts waiting.
+//   --hold-create-view  the same for `createView` (the page is made, the
+//             answer waits), so a test can close the window while its web
+//             view is being made.
 //
 // Additions to the wire (optional fields only):
 //   - `message` events carry `frame` (bool): the sender is a sub-frame's document.
@@ -71,7 +74,7 @@ const UNDECIDED = {
 };
 
 /** Serves one environment on `socket` until it closes. */
-function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
+function serveEnvironment(socket, { cdpUrl, record, holdHello, holdCreateView }) {
   const pending = new Map(); // `${key} ${number}` -> resolve
   const counters = { request: 0, navigation: 0, window: 0, download: 0, permission: 0 };
   const filters = filterSet();
@@ -140,10 +143,7 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
           wire.write({ event: 'browserExited' });
           socket.end();
         });
-        if (holdHello) {
-          process.stdout.write(`Stand-in driver holds hello until ${holdHello} exists\n`);
-          while (!ended && !existsSync(holdHello)) await pause(50);
-        }
+        await hold('hello', holdHello);
         return answer(m.id, { version: browser.version });
       case 'createView':
         if (!browser) throw new Error('createView before hello');
@@ -165,6 +165,7 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
         if (bounds) await view.bounds(bounds);
         // The first colour, from the loader's environment, before any document.
         if (m.background) await view.background(colour(m.background));
+        await hold('createView', holdCreateView);
         return answer(m.id);
       case 'settings':
         for (const [key, value] of Object.entries(m)) {
@@ -201,6 +202,13 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello }) {
       default:
         throw new Error(`unknown op ${JSON.stringify(m.op)}`);
     }
+  }
+
+  // Holds the answer to `op` until `file` exists (or the connection ends).
+  async function hold(op, file) {
+    if (!file) return;
+    process.stdout.write(`Stand-in driver holds ${op} until ${file} exists\n`);
+    while (!ended && !existsSync(file)) await pause(50);
   }
 
   function requireView() {
@@ -263,6 +271,7 @@ const { values } = parseArgs({
     cdp: { type: 'string' },
     record: { type: 'string' },
     'hold-hello': { type: 'string' },
+    'hold-create-view': { type: 'string' },
     port: { type: 'string' },
   },
 });
@@ -272,6 +281,7 @@ const server = createServer((socket) => {
     cdpUrl: values.cdp,
     record: values.record,
     holdHello: values['hold-hello'],
+    holdCreateView: values['hold-create-view'],
   });
   environments.add(environment);
   socket.on('close', () => environments.delete(environment));

@@ -360,12 +360,16 @@ export async function openPageView(
       if (exceptionDetails || !('value' in result)) return 'null';
       return JSON.stringify(result.value) ?? 'null';
     },
-    async bounds({ width, height }) {
-      if (width > 0 && height > 0) {
+    /**
+     * The web view's size in the window's pixels at its rasterization scale:
+     * the page sees it in CSS pixels of that device scale, as in WebView2.
+     */
+    async bounds({ width, height, scale = 1 }) {
+      if (width > 0 && height > 0 && scale > 0) {
         await send('Emulation.setDeviceMetricsOverride', {
-          width: Math.round(width),
-          height: Math.round(height),
-          deviceScaleFactor: 0,
+          width: Math.round(width / scale),
+          height: Math.round(height / scale),
+          deviceScaleFactor: scale,
           mobile: false,
         });
       }

@@ -21,13 +21,13 @@ import {
   closeProgramWindow,
   closeWhileHeld,
   consolePage,
+  freshDataFolder,
   programFolder,
   recorded,
   standinUnavailable,
   startHeldAtHello,
   startProgram,
   windowAction,
-  wineLocalAppData,
 } from '../lib/standin-program.mjs';
 import { invoke, playwrightView } from '../lib/window-cases.mjs';
 
@@ -68,13 +68,6 @@ async function recordingListener(port) {
       for (const socket of sockets) socket.destroy();
     });
   return listener;
-}
-
-/** Each test file gets the program in a fresh data folder of the Wine prefix. */
-async function freshDataFolder() {
-  const folder = path.join(await wineLocalAppData(), 'Silvanode.Desktop');
-  rmSync(folder, { recursive: true, force: true });
-  return folder;
 }
 
 /** The program's run shown in a Chromium the test drives. */
@@ -359,6 +352,12 @@ describe('the Windows window at the display DPI', { skip }, () => {
           { what: 'the window at its size', timeoutMs: 10000 },
         ).catch(() => {});
         assert.deepEqual(size, wanted);
+        // The page lays out 800 x 600 CSS pixels at the window's scale.
+        const scaleFactor = await ask('scaleFactor');
+        assert.deepEqual(
+          await run.page.evaluate(() => [innerWidth, innerHeight, devicePixelRatio]),
+          [800, 600, scaleFactor],
+        );
         await closeProgramWindow();
         assert.equal(await run.program.exited, 0, run.program.output().stderr);
       } finally {

@@ -12,7 +12,8 @@
 # it), so a test can drive and inspect the same page.
 # TOVANEL_STANDIN_RECORD=FILE has the driver write every message of the
 # program to FILE; TOVANEL_STANDIN_HOLD_HELLO=FILE has it answer the
-# program's hello only once FILE exists; TOVANEL_STANDIN_DLL names another
+# program's hello only once FILE exists (TOVANEL_STANDIN_HOLD_CREATE_VIEW=FILE
+# the same for its createView); TOVANEL_STANDIN_DLL names another
 # build of the stand-in.
 # Ends when the program ends, with its exit code, after stopping the driver
 # and the Chromium it started.
@@ -37,6 +38,8 @@ dll=${TOVANEL_STANDIN_DLL:-$root/build-windows/standin/WebView2Loader.dll}
 [ -f "$dll" ] || { echo "$0: no stand-in loader at $dll (make windows builds it)" >&2; exit 2; }
 [ -z "${TOVANEL_STANDIN_RECORD:-}" ] || driver_args+=(--record "$TOVANEL_STANDIN_RECORD")
 [ -z "${TOVANEL_STANDIN_HOLD_HELLO:-}" ] || driver_args+=(--hold-hello "$TOVANEL_STANDIN_HOLD_HELLO")
+[ -z "${TOVANEL_STANDIN_HOLD_CREATE_VIEW:-}" ] ||
+  driver_args+=(--hold-create-view "$TOVANEL_STANDIN_HOLD_CREATE_VIEW")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovanel-standin-XXXXXX")
 driver_pid=

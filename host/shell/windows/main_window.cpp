@@ -97,15 +97,21 @@ struct MainWindow::Impl {
 
   ~Impl() {
     close_task_window();
-    if (controller) {
-      controller->Close();
-    }
-    webview.reset();
-    controller.reset();
+    close_web_view();
     environment.reset();
     if (window) {
       ::SetWindowLongPtrW(window.get(), GWLP_USERDATA, 0);
       window.reset();
+    }
+  }
+
+  // WebView2 closes a view itself once its parent window is gone, and fails
+  // every later call: it is closed here while the window still stands.
+  void close_web_view() {
+    webview.reset();
+    if (controller) {
+      controller->Close();
+      controller.reset();
     }
   }
 
@@ -165,6 +171,11 @@ struct MainWindow::Impl {
       return S_OK;
     }
     controller = ComRef<ICoreWebView2Controller>::share(created);
+    // Minimised meanwhile: hidden, like a web view of a window minimised
+    // later, until WM_SIZE restores it.
+    if (::IsIconic(window.get())) {
+      controller->put_IsVisible(FALSE);
+    }
     if (!check(controller->get_CoreWebView2(webview.put()), "cannot reach the web view")) {
       return S_OK;
     }
@@ -501,10 +512,11 @@ struct MainWindow::Impl {
       }
       return 0;
     case WM_MOVE:
+    case WM_MOVING: // a drag without the window's contents shown sends only this
       if (self != nullptr && self->controller) {
         self->controller->NotifyParentWindowPositionChanged();
       }
-      return 0;
+      return message == WM_MOVING ? TRUE : 0;
     case WM_DPICHANGED: {
       // Windows suggests the same logical size at the new monitor's DPI.
       const RECT* suggested = reinterpret_cast<const RECT*>(l);
@@ -531,6 +543,7 @@ struct MainWindow::Impl {
       return 0;
     case WM_DESTROY:
       if (self != nullptr) {
+        self->close_web_view(); // first: the window's children go after this message
         static_cast<void>(self->window.release()); // the system destroys it
         close_task_window();                       // a worker's late reply has no page to go to
         ::PostQuitMessage(0);

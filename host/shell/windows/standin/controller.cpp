@@ -15,7 +15,32 @@ Json colour_fields(COREWEBVIEW2_COLOR colour) {
 Controller::Controller(std::shared_ptr<DriverLink> link, ComRef<WebView> web_view, HWND parent,
                        COREWEBVIEW2_COLOR background)
     : link_(std::move(link)), web_view_(std::move(web_view)), parent_(parent),
-      background_(background) {}
+      background_(background) {
+  follow_monitor_scale();
+  watch_parent();
+}
+
+void Controller::follow_monitor_scale() {
+  if (detect_scale_) {
+    const UINT dpi = ::GetDpiForWindow(parent_);
+    scale_ = dpi != 0 ? dpi / 96.0 : 1.0;
+  }
+}
+
+void Controller::watch_parent() {
+  watch_ = std::make_unique<ParentWatch>(parent_, [this] { parent_destroyed(); });
+}
+
+void Controller::parent_destroyed() {
+  if (closed_) {
+    return;
+  }
+  closed_ = true;
+  parent_gone_ = true;
+  std::fprintf(stderr, "webview2 stand-in: the parent window went before the controller's Close\n");
+  web_view_->close();
+  link_->request(Json{{"op", "close"}, {"parentDestroyed", true}}, [](const Json&) {});
+}
 
 Controller::~Controller() {
   // Letting go of the last reference closes the web view, as in WebView2;
@@ -26,25 +51,34 @@ Controller::~Controller() {
   }
 }
 
+HRESULT Controller::usable() const {
+  if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+    return hr;
+  }
+  return closed_ ? kClosed : S_OK;
+}
+
 void Controller::send_bounds() {
+  follow_monitor_scale();
   link_->send(Json{{"op", "bounds"},
                    {"x", bounds_.left},
                    {"y", bounds_.top},
                    {"width", bounds_.right - bounds_.left},
                    {"height", bounds_.bottom - bounds_.top},
-                   {"visible", visible_ != FALSE}});
+                   {"visible", visible_ != FALSE},
+                   {"scale", scale_}});
 }
 
 HRESULT Controller::get_IsVisible(BOOL* out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return give(out, visible_);
 }
 
 HRESULT Controller::put_IsVisible(BOOL visible) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   visible_ = visible ? TRUE : FALSE;
   send_bounds();
@@ -52,15 +86,15 @@ HRESULT Controller::put_IsVisible(BOOL visible) {
 }
 
 HRESULT Controller::get_Bounds(RECT* out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return give(out, bounds_);
 }
 
 HRESULT Controller::put_Bounds(RECT bounds) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   bounds_ = bounds;
   send_bounds();
@@ -68,15 +102,15 @@ HRESULT Controller::put_Bounds(RECT bounds) {
 }
 
 HRESULT Controller::get_ZoomFactor(double* out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return give(out, zoom_);
 }
 
 HRESULT Controller::put_ZoomFactor(double zoom) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   if (!(zoom > 0)) {
     return E_INVALIDARG;
@@ -92,9 +126,43 @@ HRESULT Controller::SetBoundsAndZoomFactor(RECT bounds, double zoom) {
   return put_Bounds(bounds);
 }
 
+HRESULT Controller::get_RasterizationScale(double* out) {
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
+  }
+  return give(out, scale_);
+}
+
+HRESULT Controller::put_RasterizationScale(double scale) {
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
+  }
+  if (!(scale > 0)) {
+    return E_INVALIDARG;
+  }
+  scale_ = scale;
+  send_bounds();
+  return S_OK;
+}
+
+HRESULT Controller::get_ShouldDetectMonitorScaleChanges(BOOL* out) {
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
+  }
+  return give(out, detect_scale_);
+}
+
+HRESULT Controller::put_ShouldDetectMonitorScaleChanges(BOOL detect) {
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
+  }
+  detect_scale_ = detect ? TRUE : FALSE;
+  return S_OK;
+}
+
 HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return reason >= COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC &&
                  reason <= COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS
@@ -103,23 +171,24 @@ HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
 }
 
 HRESULT Controller::get_ParentWindow(HWND* out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return give(out, parent_);
 }
 
 HRESULT Controller::put_ParentWindow(HWND parent) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   parent_ = parent;
+  watch_parent();
   return S_OK;
 }
 
 HRESULT Controller::NotifyParentWindowPositionChanged() {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   // WebView2 places what it shows outside the parent (pop-ups, the input
   // method's window) from here; the driver hears where the parent's client
@@ -131,10 +200,14 @@ HRESULT Controller::NotifyParentWindowPositionChanged() {
 }
 
 HRESULT Controller::Close() {
+  if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+    return hr;
+  }
   if (closed_) {
-    return S_OK;
+    return parent_gone_ ? kClosed : S_OK;
   }
   closed_ = true;
+  watch_.reset();
   web_view_->close();
   const auto answer = link_->call(Json{{"op", "close"}}, kCloseWait);
   if (!answer) {
@@ -144,8 +217,8 @@ HRESULT Controller::Close() {
 }
 
 HRESULT Controller::get_CoreWebView2(ICoreWebView2** out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   if (out == nullptr) {
     return E_POINTER;
@@ -155,15 +228,15 @@ HRESULT Controller::get_CoreWebView2(ICoreWebView2** out) {
 }
 
 HRESULT Controller::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return give(out, background_);
 }
 
 HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   if (color.A != 0 && color.A != 255) {
     return E_INVALIDARG; // translucent colours are not supported
@@ -176,15 +249,15 @@ HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) {
 }
 
 HRESULT Controller::get_AllowExternalDrop(BOOL* out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return give(out, external_drop_);
 }
 
 HRESULT Controller::put_AllowExternalDrop(BOOL allow) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   external_drop_ = allow ? TRUE : FALSE;
   return S_OK;

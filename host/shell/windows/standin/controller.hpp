@@ -3,8 +3,14 @@
 // view of an environment. Bounds and visibility are recorded and sent to the
 // driver; so is the default background colour, which WebView2 takes only
 // opaque or fully transparent (E_INVALIDARG otherwise). Close closes the
-// driver's page and waits for it.
+// driver's page and waits for it. As in WebView2, the parent window's
+// destruction closes a view the program left open, and every later call
+// (Close too) fails with ERROR_INVALID_STATE.
+#include <memory>
+
 #include "WebView2.h"
+#include "host/shell/windows/standin/own_thread.hpp"
+#include "host/shell/windows/standin/parent_watch.hpp"
 #include "host/shell/windows/standin/web_view.hpp"
 
 namespace tovanel::standin {
@@ -68,12 +74,13 @@ public:
   HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* out) override;
   HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) override;
   // ICoreWebView2Controller3
-  HRESULT STDMETHODCALLTYPE get_RasterizationScale(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_RasterizationScale(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_ShouldDetectMonitorScaleChanges(BOOL*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE put_ShouldDetectMonitorScaleChanges(BOOL) override { return E_NOTIMPL; }
+  // The page gets the rasterization scale as its device scale: WebView2
+  // starts it at the parent's monitor DPI / 96 and, while it detects monitor
+  // scale changes, follows the parent's DPI (read here with each new bounds).
+  HRESULT STDMETHODCALLTYPE get_RasterizationScale(double* out) override;
+  HRESULT STDMETHODCALLTYPE put_RasterizationScale(double scale) override;
+  HRESULT STDMETHODCALLTYPE get_ShouldDetectMonitorScaleChanges(BOOL* out) override;
+  HRESULT STDMETHODCALLTYPE put_ShouldDetectMonitorScaleChanges(BOOL detect) override;
   HRESULT STDMETHODCALLTYPE add_RasterizationScaleChanged(
       ICoreWebView2RasterizationScaleChangedEventHandler*, EventRegistrationToken*) override {
     return E_NOTIMPL;
@@ -89,7 +96,11 @@ public:
 
 private:
   ~Controller() override;
+  HRESULT usable() const; // wrong thread, then closed
   void send_bounds();
+  void follow_monitor_scale();
+  void watch_parent();
+  void parent_destroyed();
 
   std::shared_ptr<DriverLink> link_;
   ComRef<WebView> web_view_;
@@ -97,9 +108,14 @@ private:
   RECT bounds_{};
   BOOL visible_ = TRUE;
   double zoom_ = 1.0;
+  double scale_ = 1.0; // the rasterization scale
+  BOOL detect_scale_ = TRUE;
   COREWEBVIEW2_COLOR background_;
   BOOL external_drop_ = TRUE;
   bool closed_ = false;
+  bool parent_gone_ = false; // closed by the parent's destruction, not by Close
+  std::unique_ptr<ParentWatch> watch_;
+  OwnThread thread_;
 };
 
 } // namespace tovanel::standin

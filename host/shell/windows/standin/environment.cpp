@@ -2,14 +2,19 @@
 #include "host/shell/windows/standin/environment.hpp"
 
 #include <cstdio>
+#include <memory>
 
 #include "host/shell/windows/standin/controller.hpp"
 #include "host/shell/windows/standin/event_args.hpp"
+#include "host/shell/windows/standin/parent_watch.hpp"
 
 namespace tovanel::standin {
 
 HRESULT Environment::CreateCoreWebView2Controller(
     HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+    return hr;
+  }
   if (handler == nullptr || parent == nullptr || !::IsWindow(parent)) {
     return E_INVALIDARG;
   }
@@ -17,23 +22,44 @@ HRESULT Environment::CreateCoreWebView2Controller(
     return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   }
   view_made_ = true;
-  auto done = ComRef<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler);
+  // WebView2 completes the creation with E_ABORT, at once, when the parent
+  // window goes before the view is made.
+  struct Creation {
+    ComRef<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> done;
+    std::unique_ptr<ParentWatch> watch;
+    bool aborted = false;
+  };
+  auto creation = std::make_shared<Creation>();
+  creation->done =
+      ComRef<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler);
+  creation->watch = std::make_unique<ParentWatch>(parent, [raw = creation.get()] {
+    raw->aborted = true;
+    raw->done->Invoke(E_ABORT, nullptr);
+  });
   auto self = ComRef<ICoreWebView2Environment>::share(this);
   link_->request(
       Json{{"op", "createView"},
            {"parentVisible", ::IsWindowVisible(parent) != FALSE},
            {"background", colour_fields(background_)}},
-      [link = link_, done, self, parent, background = background_](const Json& answer) {
-        if (const auto error = answer_error(answer); !error.empty()) {
+      [link = link_, creation, self, parent, background = background_](const Json& answer) {
+        creation->watch.reset();
+        const auto error = answer_error(answer);
+        if (creation->aborted) {
+          if (error.empty()) {
+            link->request(Json{{"op", "close"}}, [](const Json&) {}); // the page made meanwhile
+          }
+          return;
+        }
+        if (!error.empty()) {
           std::fprintf(stderr, "webview2 stand-in: the driver cannot make the page: %s\n",
                        error.c_str());
-          done->Invoke(E_FAIL, nullptr);
+          creation->done->Invoke(E_FAIL, nullptr);
           return;
         }
         auto view = ComRef<WebView>::adopt(new WebView(link, self));
         auto controller =
             ComRef<Controller>::adopt(new Controller(link, std::move(view), parent, background));
-        done->Invoke(S_OK, controller.get());
+        creation->done->Invoke(S_OK, controller.get());
       });
   return S_OK;
 }
@@ -41,6 +67,9 @@ HRESULT Environment::CreateCoreWebView2Controller(
 HRESULT Environment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
                                                LPCWSTR headers,
                                                ICoreWebView2WebResourceResponse** out) {
+  if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+    return hr;
+  }
   if (out == nullptr) {
     return E_POINTER;
   }

@@ -6,6 +6,7 @@
 #include "WebView2.h"
 #include "host/shell/windows/standin/com_object.hpp"
 #include "host/shell/windows/standin/driver_link.hpp"
+#include "host/shell/windows/standin/own_thread.hpp"
 
 namespace tovanel::standin {
 
@@ -16,13 +17,17 @@ public:
       : link_(std::move(link)), version_(std::move(version)), background_(background) {}
 
   /// The driver has one page per connection: a second call fails with
-  /// HRESULT_FROM_WIN32(ERROR_INVALID_STATE).
+  /// HRESULT_FROM_WIN32(ERROR_INVALID_STATE). A parent destroyed before the
+  /// view is made completes it with E_ABORT, inside that destruction.
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
   HRESULT STDMETHODCALLTYPE
   CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
                             ICoreWebView2WebResourceResponse** out) override;
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* out) override {
+    if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+      return hr;
+    }
     return hand_out_text(version_, out);
   }
   HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(
@@ -38,6 +43,7 @@ private:
   std::string version_;
   COREWEBVIEW2_COLOR background_;
   bool view_made_ = false;
+  OwnThread thread_;
 };
 
 } // namespace tovanel::standin

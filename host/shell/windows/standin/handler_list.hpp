@@ -1,6 +1,7 @@
 #pragma once
 // Test-only WebView2 stand-in (never shipped): the handlers subscribed to one
-// event, in subscription order, each under its registration token.
+// event, in subscription order, each under its registration token;
+// subscribed and left on the thread that made the list only.
 #include <windows.h>
 
 #include <cstdint>
@@ -9,12 +10,16 @@
 
 #include "WebView2.h"
 #include "host/shell/windows/standin/com_object.hpp"
+#include "host/shell/windows/standin/own_thread.hpp"
 
 namespace tovanel::standin {
 
 template <class Handler> class HandlerList {
 public:
   HRESULT add(Handler* handler, EventRegistrationToken* token, std::int64_t value) {
+    if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+      return hr;
+    }
     if (handler == nullptr || token == nullptr) {
       return E_INVALIDARG;
     }
@@ -23,6 +28,9 @@ public:
     return S_OK;
   }
   HRESULT remove(EventRegistrationToken token) {
+    if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+      return hr;
+    }
     for (auto it = items_.begin(); it != items_.end(); ++it) {
       if (it->first == token.value) {
         items_.erase(it);
@@ -44,6 +52,7 @@ public:
 
 private:
   std::vector<std::pair<std::int64_t, ComRef<Handler>>> items_;
+  OwnThread thread_;
 };
 
 } // namespace tovanel::standin

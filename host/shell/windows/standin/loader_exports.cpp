@@ -126,11 +126,32 @@ std::optional<std::string> unix_path(const std::wstring& windows) {
   return out;
 }
 
+/// WebView2 needs the calling thread in a single-threaded apartment:
+/// CO_E_NOTINITIALIZED without COM, RPC_E_CHANGED_MODE in the multithreaded one.
+HRESULT apartment_error() {
+  APTTYPE type{};
+  APTTYPEQUALIFIER qualifier{};
+  const HRESULT hr = ::CoGetApartmentType(&type, &qualifier);
+  if (FAILED(hr)) {
+    return hr; // CO_E_NOTINITIALIZED
+  }
+  if (type == APTTYPE_STA || type == APTTYPE_MAINSTA) {
+    return S_OK;
+  }
+  // A thread that never initialised COM is in the implicit MTA when another
+  // thread made one: for WebView2 it has no COM of its own.
+  return type == APTTYPE_MTA && qualifier == APTTYPEQUALIFIER_IMPLICIT_MTA ? CO_E_NOTINITIALIZED
+                                                                           : RPC_E_CHANGED_MODE;
+}
+
 HRESULT create_environment(PCWSTR browser_executable_folder, PCWSTR user_data_folder,
                            ICoreWebView2EnvironmentOptions* options,
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   if (handler == nullptr) {
     return E_POINTER;
+  }
+  if (const HRESULT hr = apartment_error(); FAILED(hr)) {
+    return hr;
   }
   const auto address = driver_address();
   if (!address) {

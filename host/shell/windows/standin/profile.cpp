@@ -8,6 +8,9 @@ namespace tovanel::standin {
 HRESULT Profile::SetPermissionState(COREWEBVIEW2_PERMISSION_KIND kind, LPCWSTR origin,
                                     COREWEBVIEW2_PERMISSION_STATE state,
                                     ICoreWebView2SetPermissionStateCompletedHandler* handler) {
+  if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+    return hr;
+  }
   if (origin == nullptr || *origin == L'\0' || state < COREWEBVIEW2_PERMISSION_STATE_DEFAULT ||
       state > COREWEBVIEW2_PERMISSION_STATE_DENY) {
     return E_INVALIDARG;

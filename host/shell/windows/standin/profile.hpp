@@ -2,13 +2,15 @@
 // Test-only WebView2 stand-in (never shipped): the web view's profile, as far
 // as the console uses it. SetPermissionState sets a permission for an origin
 // in the driver's browser and keeps it in the profile, as WebView2 documents;
-// its handler runs later, from the message loop, with the result. The rest
+// its handler runs later, from the message loop, with the result. Like the
+// view's other objects it answers only the thread that made it. The rest
 // returns E_NOTIMPL.
 #include <memory>
 
 #include "WebView2.h"
 #include "host/shell/windows/standin/com_object.hpp"
 #include "host/shell/windows/standin/driver_link.hpp"
+#include "host/shell/windows/standin/own_thread.hpp"
 
 namespace tovanel::standin {
 
@@ -43,6 +45,7 @@ public:
 
 private:
   std::shared_ptr<DriverLink> link_;
+  OwnThread thread_;
 };
 
 } // namespace tovanel::standin

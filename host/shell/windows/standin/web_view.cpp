@@ -46,6 +46,9 @@ Json key_of(const Json& event, const char* name) {
 } // namespace
 
 HRESULT Settings::record(BOOL& slot, BOOL value, const char* field) {
+  if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+    return hr;
+  }
   slot = value ? TRUE : FALSE;
   if (field != nullptr) {
     link_->send(Json{{"op", "settings"}, {field, slot != FALSE}});
@@ -78,8 +81,8 @@ HRESULT WebView::QueryInterface(REFIID riid, void** out) {
 }
 
 HRESULT WebView::get_Profile(ICoreWebView2Profile** out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   return give_ref(out, profile_);
 }
@@ -103,8 +106,8 @@ void WebView::close() {
 }
 
 HRESULT WebView::get_Settings(ICoreWebView2Settings** out) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   if (out == nullptr) {
     return E_POINTER;
@@ -113,11 +116,24 @@ HRESULT WebView::get_Settings(ICoreWebView2Settings** out) {
   return S_OK;
 }
 
+HRESULT WebView::usable() const {
+  if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+    return hr;
+  }
+  return closed_ ? kClosed : S_OK;
+}
+
 HRESULT WebView::get_Source(LPWSTR* out) {
+  if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+    return hr;
+  }
   return hand_out_text(source_, out);
 }
 
 HRESULT WebView::get_Environment(ICoreWebView2Environment** out) {
+  if (const HRESULT hr = thread_.check(); FAILED(hr)) {
+    return hr;
+  }
   if (out == nullptr) {
     return E_POINTER;
   }
@@ -126,8 +142,8 @@ HRESULT WebView::get_Environment(ICoreWebView2Environment** out) {
 }
 
 HRESULT WebView::Navigate(LPCWSTR uri) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   if (uri == nullptr || *uri == L'\0') {
     return E_INVALIDARG;
@@ -141,8 +157,8 @@ HRESULT WebView::Navigate(LPCWSTR uri) {
 }
 
 HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* h) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   if (script == nullptr) {
     return E_INVALIDARG;
@@ -165,8 +181,8 @@ HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptComplet
 
 HRESULT WebView::AddWebResourceRequestedFilter(const LPCWSTR uri,
                                                const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   if (uri == nullptr || context < COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL ||
       context > COREWEBVIEW2_WEB_RESOURCE_CONTEXT_OTHER) {
@@ -191,8 +207,8 @@ HRESULT WebView::AddWebResourceRequestedFilter(const LPCWSTR uri,
 HRESULT
 WebView::RemoveWebResourceRequestedFilter(const LPCWSTR uri,
                                           const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
-  if (closed_) {
-    return kClosed;
+  if (const HRESULT hr = usable(); FAILED(hr)) {
+    return hr;
   }
   if (uri == nullptr) {
     return E_INVALIDARG;

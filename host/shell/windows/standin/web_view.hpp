@@ -13,6 +13,7 @@
 #include "host/shell/windows/standin/com_object.hpp"
 #include "host/shell/windows/standin/driver_link.hpp"
 #include "host/shell/windows/standin/handler_list.hpp"
+#include "host/shell/windows/standin/own_thread.hpp"
 #include "host/shell/windows/standin/resource_filter.hpp"
 
 namespace tovanel::standin {
@@ -29,6 +30,9 @@ public:
 
 #define TOVANEL_STANDIN_SETTING(Name, slot, field)                                                 \
   HRESULT STDMETHODCALLTYPE get_##Name(BOOL* out) override {                                       \
+    if (const HRESULT hr = thread_.check(); FAILED(hr)) {                                          \
+      return hr;                                                                                   \
+    }                                                                                              \
     if (out == nullptr) {                                                                          \
       return E_POINTER;                                                                            \
     }                                                                                              \
@@ -58,6 +62,7 @@ private:
   HRESULT record(BOOL& slot, BOOL value, const char* field);
 
   std::shared_ptr<DriverLink> link_;
+  OwnThread thread_;
   // WebView2's defaults: everything on but password saving.
   BOOL script_ = TRUE, web_message_ = TRUE, script_dialogs_ = TRUE, status_bar_ = TRUE,
        dev_tools_ = TRUE, context_menus_ = TRUE, host_objects_ = TRUE, zoom_control_ = TRUE,
@@ -80,6 +85,9 @@ public:
   /// The controller closed: events stop, calls fail.
   void close();
   bool closed() const { return closed_; }
+  /// RPC_E_WRONG_THREAD off the web view's thread, then
+  /// HRESULT_FROM_WIN32(ERROR_INVALID_STATE) once closed, else S_OK.
+  HRESULT usable() const;
 
   // ICoreWebView2
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** out) override;
@@ -342,6 +350,7 @@ private:
   std::string source_ = "about:blank";
   std::vector<ResourceFilter> filters_;
   bool closed_ = false;
+  OwnThread thread_;
   bool browser_gone_ = false;
   std::int64_t tokens_ = 0;
   HandlerList<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;

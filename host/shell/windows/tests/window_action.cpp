@@ -2,10 +2,13 @@
 // console's window what a user would do with it, from another process as the
 // desktop does. `window_action move X Y` moves the window's top-left corner
 // to X,Y on the screen; `window_action minimize` and `window_action restore`
-// minimise and restore it; `window_action colour` prints the colour it shows
-// at the centre of its client area, read from the screen, as "R G B". Ends
-// with 0, 1 and a line when the window cannot be found or the action fails,
-// 2 for a wrong command line.
+// minimise and restore it; `window_action moving` sends it the WM_MOVING of
+// a drag that has not moved it yet; `window_action endsession` sends it the
+// WM_ENDSESSION of a session ending, or of an installer's Restart Manager
+// closing the program (ENDSESSION_CLOSEAPP); `window_action colour` prints
+// the colour it shows at the centre of its client area, read from the
+// screen, as "R G B". Ends with 0, 1 and a line when the window cannot be
+// found or the action fails, 2 for a wrong command line.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -26,7 +29,8 @@ int fail(const char* what) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: window_action move X Y | minimize | restore | colour\n");
+  std::fprintf(stderr, "usage: window_action move X Y | minimize | restore | moving | endsession | "
+                       "colour\n");
   return 2;
 }
 
@@ -86,6 +90,22 @@ int act(HWND window, std::wstring_view action, int argc, wchar_t** argv) {
     ::ShowWindow(window, action == L"minimize" ? SW_MINIMIZE : SW_RESTORE);
     const bool minimized = ::IsIconic(window) != FALSE;
     return minimized == (action == L"minimize") ? 0 : fail("the window did not change its state");
+  }
+  if (action == L"moving" && argc == 2) {
+    RECT place{};
+    if (!::GetWindowRect(window, &place)) {
+      return fail("cannot read the window's place");
+    }
+    return ::SendMessageTimeoutW(window, WM_MOVING, 0, reinterpret_cast<LPARAM>(&place),
+                                 SMTO_NORMAL, kFindWaitMs, nullptr) != 0
+               ? 0
+               : fail("the window did not take WM_MOVING");
+  }
+  if (action == L"endsession" && argc == 2) {
+    return ::SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_NORMAL,
+                                 kFindWaitMs, nullptr) != 0
+               ? 0
+               : fail("the window did not take WM_ENDSESSION");
   }
   if (action == L"colour" && argc == 2) {
     return print_colour(window);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,15 @@ using DownloadHandler = ComHandler<ICoreWebView2DownloadStartingEventHandler,
 std::string take(LPWSTR text) {
   const TaskMemory<wchar_t> owned(text);
   return owned ? to_utf8(owned.get()) : "(null)";
+}
+
+// `object`'s interface `iid`, or none when it does not offer it.
+template <class T> ComRef<T> query(IUnknown* object, REFIID iid) {
+  ComRef<T> out;
+  if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(out.put())))) {
+    out.reset();
+  }
+  return out;
 }
 
 // The loader under test, from its own build folder.
@@ -142,6 +152,16 @@ protected:
     ASSERT_EQ(controller->get_CoreWebView2(webview.put()), S_OK);
   }
 
+  // The web view's profile, through ICoreWebView2_13; none when refused.
+  ComRef<ICoreWebView2Profile4> view_profile() {
+    const auto webview13 = query<ICoreWebView2_13>(webview.get(), IID_ICoreWebView2_13);
+    ComRef<ICoreWebView2Profile> profile;
+    if (!webview13 || FAILED(webview13->get_Profile(profile.put()))) {
+      return {};
+    }
+    return query<ICoreWebView2Profile4>(profile.get(), IID_ICoreWebView2Profile4);
+  }
+
   // Adds a filter, the driver accepting it.
   void add_filter(const wchar_t* uri) {
     driver.answer_automatically("addFilter", Json::object());
@@ -198,6 +218,49 @@ TEST(StandInWithoutDriver, FailsAtOnceWithAClearResult) {
   LPWSTR version = reinterpret_cast<LPWSTR>(1);
   EXPECT_EQ(loader().version(nullptr, &version), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(version, nullptr);
+}
+
+// WebView2 needs the creating thread in a single-threaded apartment, and
+// says which mistake it is before anything else: the driver named here is
+// not even listening.
+TEST(StandInApartment, RefusesAThreadOutsideASingleThreadedApartment) {
+  ASSERT_NE(loader().create, nullptr);
+  std::string closed_port;
+  {
+    FakeDriver gone;
+    closed_port = gone.address();
+  }
+  ::SetEnvironmentVariableW(L"TOVANEL_STANDIN", to_wide(closed_port)->c_str());
+  struct Case {
+    const char* thread;
+    bool com;
+    DWORD model;
+    HRESULT expected;
+  } cases[] = {
+      {"without COM", false, 0, CO_E_NOTINITIALIZED},
+      {"in the multithreaded apartment", true, COINIT_MULTITHREADED, RPC_E_CHANGED_MODE},
+  };
+  for (const auto& c : cases) {
+    HRESULT got = S_OK;
+    bool called = false;
+    std::thread([&] {
+      if (c.com) {
+        EXPECT_EQ(::CoInitializeEx(nullptr, c.model), S_OK) << c.thread;
+      }
+      const auto handler = EnvironmentDone::make([&](HRESULT, ICoreWebView2Environment*) {
+        called = true;
+        return S_OK;
+      });
+      got = loader().create(nullptr, L"C:\\p", nullptr, handler.get());
+      pump_briefly();
+      if (c.com) {
+        ::CoUninitialize();
+      }
+    }).join();
+    EXPECT_EQ(got, c.expected) << c.thread;
+    EXPECT_FALSE(called) << c.thread;
+  }
+  ::SetEnvironmentVariableW(L"TOVANEL_STANDIN", nullptr);
 }
 
 // hello names the profile by its Linux path; the engine's version comes back
@@ -552,16 +615,8 @@ TEST_F(StandIn, SendsWhatTheProgramDecidesForWindowsPermissionsAndDownloads) {
 // bad arguments fail at once.
 TEST_F(StandIn, SetsPermissionsThroughTheProfile) {
   ASSERT_NO_FATAL_FAILURE(open_view());
-  ComRef<ICoreWebView2_13> webview13;
-  ASSERT_EQ(
-      webview->QueryInterface(IID_ICoreWebView2_13, reinterpret_cast<void**>(webview13.put())),
-      S_OK);
-  ComRef<ICoreWebView2Profile> profile;
-  ASSERT_EQ(webview13->get_Profile(profile.put()), S_OK);
-  ComRef<ICoreWebView2Profile4> profile4;
-  ASSERT_EQ(
-      profile->QueryInterface(IID_ICoreWebView2Profile4, reinterpret_cast<void**>(profile4.put())),
-      S_OK);
+  const auto profile4 = view_profile();
+  ASSERT_TRUE(profile4);
   std::vector<HRESULT> results;
   const auto done = PermissionSet::make([&](HRESULT hr) {
     results.push_back(hr);
@@ -646,13 +701,123 @@ TEST_F(StandIn, CloseWaitsForTheDriverAndEndsTheView) {
                                  {"y", 0},
                                  {"width", 800},
                                  {"height", 600},
-                                 {"visible", true}}));
+                                 {"visible", true},
+                                 {"scale", 1.0}}));
   driver.answer_automatically("close", Json::object());
   EXPECT_EQ(controller->Close(), S_OK);
   EXPECT_EQ(driver.next().value("op", ""), "close");
   EXPECT_EQ(webview->Navigate(L"http://tovanel.localhost/"),
             HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
   EXPECT_EQ(controller->put_IsVisible(FALSE), HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+  ASSERT_TRUE(::DestroyWindow(parent));
+  parent = nullptr;
+  EXPECT_TRUE(driver.quiet()) << "closed again when its parent went";
+}
+
+// WebView2's objects are single-threaded: a call from another thread fails
+// with RPC_E_WRONG_THREAD, changes nothing and reaches nothing.
+TEST_F(StandIn, RefusesCallsFromAnotherThread) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  ComRef<ICoreWebView2Settings> settings;
+  ASSERT_EQ(webview->get_Settings(settings.put()), S_OK);
+  const auto controller2 =
+      query<ICoreWebView2Controller2>(controller.get(), IID_ICoreWebView2Controller2);
+  const auto webview13 = query<ICoreWebView2_13>(webview.get(), IID_ICoreWebView2_13);
+  const auto profile4 = view_profile();
+  ASSERT_TRUE(controller2 && webview13 && profile4);
+  ComRef<ICoreWebView2Profile> profile_elsewhere;
+  const auto handler = MessageHandler::make(
+      [](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*) { return S_OK; });
+  ComRef<ICoreWebView2WebResourceResponse> response;
+  EventRegistrationToken token{};
+  const std::vector<std::pair<const char*, std::function<HRESULT()>>> calls = {
+      {"put_Bounds",
+       [&] {
+         return controller->put_Bounds(RECT{0, 0, 10, 10});
+       }},
+      {"Close", [&] { return controller->Close(); }},
+      {"Navigate", [&] { return webview->Navigate(L"http://tovanel.localhost/"); }},
+      {"ExecuteScript", [&] { return webview->ExecuteScript(L"1", nullptr); }},
+      {"add_WebMessageReceived",
+       [&] { return webview->add_WebMessageReceived(handler.get(), &token); }},
+      {"put_AreDevToolsEnabled", [&] { return settings->put_AreDevToolsEnabled(FALSE); }},
+      {"put_DefaultBackgroundColor",
+       [&] {
+         return controller2->put_DefaultBackgroundColor({255, 1, 2, 3});
+       }},
+      {"get_Profile", [&] { return webview13->get_Profile(profile_elsewhere.put()); }},
+      {"SetPermissionState",
+       [&] {
+         return profile4->SetPermissionState(static_cast<COREWEBVIEW2_PERMISSION_KIND>(14),
+                                             L"http://tovanel.localhost",
+                                             COREWEBVIEW2_PERMISSION_STATE_ALLOW, nullptr);
+       }},
+      {"CreateWebResourceResponse",
+       [&] {
+         return environment->CreateWebResourceResponse(nullptr, 200, L"OK", L"", response.put());
+       }},
+  };
+  for (const auto& [name, call] : calls) {
+    HRESULT got = S_OK;
+    std::thread([&, call = call] { got = call(); }).join();
+    EXPECT_EQ(got, RPC_E_WRONG_THREAD) << name;
+  }
+  EXPECT_TRUE(driver.quiet()) << "a refused call reached the driver";
+  EXPECT_FALSE(profile_elsewhere) << "a refused get_Profile gave a profile";
+  BOOL dev_tools = FALSE;
+  ASSERT_EQ(settings->get_AreDevToolsEnabled(&dev_tools), S_OK);
+  EXPECT_EQ(dev_tools, TRUE);
+  // On its own thread the view still works.
+  EXPECT_EQ(controller->put_IsVisible(TRUE), S_OK);
+}
+
+// WebView2 completes a creation whose parent window goes first with
+// E_ABORT, inside the destruction; the page the driver made meanwhile is
+// closed once its answer comes, and nothing completes twice.
+TEST_F(StandIn, AParentDestroyedDuringCreationAbortsIt) {
+  ASSERT_NO_FATAL_FAILURE(open_environment());
+  std::vector<HRESULT> results;
+  ICoreWebView2Controller* given = nullptr;
+  const auto handler = ControllerDone::make([&](HRESULT hr, ICoreWebView2Controller* c) {
+    results.push_back(hr);
+    given = c;
+    return S_OK;
+  });
+  ASSERT_EQ(environment->CreateCoreWebView2Controller(parent, handler.get()), S_OK);
+  const Json create = driver.next();
+  ASSERT_EQ(create.value("op", ""), "createView");
+  ASSERT_TRUE(::DestroyWindow(parent));
+  parent = nullptr;
+  EXPECT_EQ(results, std::vector<HRESULT>{E_ABORT}) << "not completed inside the destruction";
+  EXPECT_EQ(given, nullptr);
+  driver.answer(create, Json::object());
+  EXPECT_EQ(driver.next().value("op", ""), "close");
+  pump_briefly();
+  EXPECT_EQ(results.size(), 1U);
+}
+
+// A parent window destroyed under an open view closes it, as WebView2 does:
+// every later call fails, Close too.
+TEST_F(StandIn, TheParentsDestructionClosesAViewLeftOpen) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  ASSERT_TRUE(::DestroyWindow(parent));
+  parent = nullptr;
+  const Json close = driver.next();
+  EXPECT_EQ(close.value("op", ""), "close");
+  EXPECT_EQ(close.value("parentDestroyed", false), true);
+  constexpr HRESULT closed = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  EXPECT_EQ(controller->put_IsVisible(TRUE), closed);
+  EXPECT_EQ(webview->Navigate(L"http://tovanel.localhost/"), closed);
+  const auto controller2 =
+      query<ICoreWebView2Controller2>(controller.get(), IID_ICoreWebView2Controller2);
+  ASSERT_TRUE(controller2);
+  EXPECT_EQ(controller2->put_DefaultBackgroundColor({255, 1, 2, 3}), closed);
+  const auto webview13 = query<ICoreWebView2_13>(webview.get(), IID_ICoreWebView2_13);
+  ASSERT_TRUE(webview13);
+  ComRef<ICoreWebView2Profile> profile;
+  EXPECT_EQ(webview13->get_Profile(profile.put()), closed);
+  EXPECT_EQ(controller->Close(), closed);
+  EXPECT_TRUE(driver.quiet());
 }
 
 // The loader's documented environment variables, which any user can set,
@@ -716,10 +881,9 @@ TEST_F(StandInOverrides, TheDefaultBackgroundStartsFromTheEnvironmentAndReachesT
   ASSERT_NO_FATAL_FAILURE(open_view());
   EXPECT_EQ(created.value("background", Json()),
             (Json{{"r", 47}, {"g", 47}, {"b", 47}, {"a", 255}}));
-  ComRef<ICoreWebView2Controller2> controller2;
-  ASSERT_EQ(controller->QueryInterface(IID_ICoreWebView2Controller2,
-                                       reinterpret_cast<void**>(controller2.put())),
-            S_OK);
+  const auto controller2 =
+      query<ICoreWebView2Controller2>(controller.get(), IID_ICoreWebView2Controller2);
+  ASSERT_TRUE(controller2);
   COREWEBVIEW2_COLOR colour{};
   ASSERT_EQ(controller2->get_DefaultBackgroundColor(&colour), S_OK);
   EXPECT_EQ((std::vector<int>{colour.A, colour.R, colour.G, colour.B}),
