@@ -26,8 +26,8 @@ mapfile -t cpp < <(git ls-files '*.cpp' '*.hpp' '*.h')
 check "clang-format" clang-format-16 --dry-run --Werror "${cpp[@]}"
 prettier=$PWD/ui/node_modules/.bin/prettier
 check "prettier (ui)" bash -c 'cd ui && "$1" --check --log-level warn .' _ "$prettier"
-check "prettier (agent-sim, agent-fixture, e2e)" "$prettier" --check --log-level warn \
-  'agent-sim/**/*.{js,mjs,json}' 'agent-fixture/*.json' 'e2e/**/*.{js,mjs,json}' '!**/node_modules/**' '!**/package-lock.json'
+check "prettier (agent-sim, agent-fixture, e2e, standin)" "$prettier" --check --log-level warn \
+  'agent-sim/**/*.{js,mjs,json}' 'agent-fixture/*.json' 'e2e/**/*.{js,mjs,json}' 'standin/**/*.{js,mjs,json}' '!**/node_modules/**' '!**/package-lock.json'
 check "svelte-check" bash -c 'cd ui && npm run --silent check -- --output machine --threshold warning'
 
 echo "lint: $passed passed, $failed failed"

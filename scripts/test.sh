@@ -69,6 +69,7 @@ node_runner() { # name dir
   record "$name" "$code" "${passed:-0}" "${failed:-0}"
 }
 [ -d agent-sim/tests ] && node_runner simulator agent-sim
+node_runner "stand-in driver" standin/driver
 
 # The real ASP.NET Core Agent peer, built once here for the browser and window
 # suites; without the .NET SDK their peer cases skip themselves (under CI they fail).

@@ -5,9 +5,9 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { root, spawnUntil, stopChild } from './harness.mjs';
-import { startChromium } from '../standin/browser.mjs';
+import { startChromium } from '../../standin/driver/browser.mjs';
 
-export const driverScript = path.join(root, 'e2e/standin/driver.mjs');
+export const driverScript = path.join(root, 'standin/driver/driver.mjs');
 
 /**
  * Starts the driver; `args` go to it (e.g. ['--cdp', url]). Gives

@@ -9,8 +9,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chromium as playwright } from 'playwright-core';
-import { requiredPermission } from '../standin/address-space.mjs';
-import { jsonLines } from '../standin/wire.mjs';
+import { requiredPermission } from '../../standin/driver/address-space.mjs';
+import { jsonLines } from '../../standin/driver/wire.mjs';
 import { startDebuggableChromium, startStandinDriver } from '../lib/standin.mjs';
 
 const CONTEXT_ALL = 0;

@@ -1,5 +1,5 @@
 // Test-only WebView2 stand-in (never shipped): the web view's profile.
-#include "host/shell/windows/standin/profile.hpp"
+#include "standin/loader/profile.hpp"
 
 #include <cstdio>
 

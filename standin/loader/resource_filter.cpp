@@ -1,5 +1,5 @@
 // Test-only WebView2 stand-in (never shipped): wildcard filters.
-#include "host/shell/windows/standin/resource_filter.hpp"
+#include "standin/loader/resource_filter.hpp"
 
 namespace tovanel::standin {
 

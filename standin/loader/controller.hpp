@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "WebView2.h"
-#include "host/shell/windows/standin/own_thread.hpp"
-#include "host/shell/windows/standin/parent_watch.hpp"
-#include "host/shell/windows/standin/web_view.hpp"
+#include "standin/loader/own_thread.hpp"
+#include "standin/loader/parent_watch.hpp"
+#include "standin/loader/web_view.hpp"
 
 namespace tovanel::standin {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "WebView2.h"
-#include "host/shell/windows/standin/com_object.hpp"
-#include "host/shell/windows/standin/driver_link.hpp"
-#include "host/shell/windows/standin/own_thread.hpp"
+#include "standin/loader/com_object.hpp"
+#include "standin/loader/driver_link.hpp"
+#include "standin/loader/own_thread.hpp"
 
 namespace tovanel::standin {
 

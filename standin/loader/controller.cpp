@@ -1,5 +1,5 @@
 // Test-only WebView2 stand-in (never shipped): the controller.
-#include "host/shell/windows/standin/controller.hpp"
+#include "standin/loader/controller.hpp"
 
 #include <cstdio>
 

@@ -27,22 +27,7 @@
 //             answer waits), so a test can close the window while its web
 //             view is being made.
 //
-// Additions to the wire (optional fields only):
-//   - `message` events carry `frame` (bool): the sender is a sub-frame's document.
-//   - `createView` carries `background` ({r, g, b, a}), the web view's first
-//     default background colour; `background` ({r, g, b, a}) changes it. The
-//     page shows it under its documents (DevTools' default background override).
-//   - `hello` may carry `browserExecutableFolder` and `runtimeChoices`, the
-//     loader's overrides that pick a runtime; the driver only records them.
-//   - `navigationStarting`, `newWindow` and `download` events are answered as
-//     the wire says; any request left unanswered when the connection ends is
-//     let go unchanged.
-//   - `permission` events (kind, uri) come before a page's first request
-//     into a more private address space (Local Network Access); the answer
-//     `permissionDecision` carries `state` and may carry `savesInProfile`
-//     (false: not kept in the profile folder for later runs).
-//   - `setPermission` (kind, origin, state) is the profile's SetPermissionState:
-//     kept in the profile folder and handed to Chromium, then answered.
+// The wire, every op, event and answer with its fields: ../PROTOCOL.md.
 import { appendFileSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';

@@ -1,5 +1,5 @@
 // Test-only WebView2 stand-in (never shipped): base64.
-#include "host/shell/windows/standin/base64.hpp"
+#include "standin/loader/base64.hpp"
 
 #include <algorithm>
 

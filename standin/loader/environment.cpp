@@ -1,12 +1,12 @@
 // Test-only WebView2 stand-in (never shipped): the environment.
-#include "host/shell/windows/standin/environment.hpp"
+#include "standin/loader/environment.hpp"
 
 #include <cstdio>
 #include <memory>
 
-#include "host/shell/windows/standin/controller.hpp"
-#include "host/shell/windows/standin/event_args.hpp"
-#include "host/shell/windows/standin/parent_watch.hpp"
+#include "standin/loader/controller.hpp"
+#include "standin/loader/event_args.hpp"
+#include "standin/loader/parent_watch.hpp"
 
 namespace tovanel::standin {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "WebView2.h"
-#include "host/shell/windows/standin/com_object.hpp"
-#include "host/shell/windows/standin/driver_link.hpp"
-#include "host/shell/windows/standin/handler_list.hpp"
-#include "host/shell/windows/standin/own_thread.hpp"
-#include "host/shell/windows/standin/resource_filter.hpp"
+#include "standin/loader/com_object.hpp"
+#include "standin/loader/driver_link.hpp"
+#include "standin/loader/handler_list.hpp"
+#include "standin/loader/own_thread.hpp"
+#include "standin/loader/resource_filter.hpp"
 
 namespace tovanel::standin {
 

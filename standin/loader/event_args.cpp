@@ -1,6 +1,6 @@
 // Test-only WebView2 stand-in (never shipped): the streams of request and
 // response bodies.
-#include "host/shell/windows/standin/event_args.hpp"
+#include "standin/loader/event_args.hpp"
 
 namespace tovanel::standin {
 

@@ -1,6 +1,7 @@
 // Which requests the program has asked to see: WebView2's resource filters,
-// a URI pattern where `*` stands for any run of characters, and a resource
-// context (COREWEBVIEW2_WEB_RESOURCE_CONTEXT).
+// a URI wildcard pattern (`*` any run of characters, `?` exactly one) and a
+// resource context (COREWEBVIEW2_WEB_RESOURCE_CONTEXT). The loader matches
+// them the same way; standin/filter-cases.json holds the cases of both.
 
 // COREWEBVIEW2_WEB_RESOURCE_CONTEXT, by the DevTools protocol's resource type.
 const CONTEXTS = {
@@ -26,12 +27,11 @@ const CONTEXT_OTHER = 16;
 /** The resource context of a request of DevTools resource type `type`. */
 export const resourceContext = (type) => CONTEXTS[type] ?? CONTEXT_OTHER;
 
-/** A matcher for one URI pattern: `*` matches any run of characters, all else itself. */
+/** A matcher for one URI pattern: `*` any run of characters, `?` exactly one, all else itself. */
 export function wildcard(pattern) {
-  const source = pattern
-    .split('*')
-    .map((part) => part.replace(/[.+?^${}()|[\]\\]/g, '\\$&'))
-    .join('.*');
+  const source = Array.from(pattern, (c) =>
+    c === '*' ? '.*' : c === '?' ? '.' : c.replace(/[.+^${}()|[\]\\]/g, '\\$&'),
+  ).join('');
   const re = new RegExp(`^${source}$`, 's');
   return (uri) => re.test(uri);
 }

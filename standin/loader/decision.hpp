@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "WebView2.h"
-#include "host/shell/windows/standin/com_object.hpp"
-#include "host/shell/windows/standin/driver_link.hpp"
+#include "standin/loader/com_object.hpp"
+#include "standin/loader/driver_link.hpp"
 
 namespace tovanel::standin {
 

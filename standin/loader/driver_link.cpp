@@ -2,7 +2,7 @@
 // winsock2.h must come before windows.h.
 #include <winsock2.h>
 
-#include "host/shell/windows/standin/driver_link.hpp"
+#include "standin/loader/driver_link.hpp"
 
 #include <ws2tcpip.h>
 

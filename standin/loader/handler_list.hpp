@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "WebView2.h"
-#include "host/shell/windows/standin/com_object.hpp"
-#include "host/shell/windows/standin/own_thread.hpp"
+#include "standin/loader/com_object.hpp"
+#include "standin/loader/own_thread.hpp"
 
 namespace tovanel::standin {
 

@@ -14,7 +14,7 @@
 #include "WebView2.h"
 #include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
-#include "host/shell/windows/standin/environment.hpp"
+#include "standin/loader/environment.hpp"
 
 namespace tovanel::standin {
 namespace {

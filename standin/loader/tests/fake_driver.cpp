@@ -1,7 +1,7 @@
 // winsock2.h must come before windows.h.
 #include <winsock2.h>
 
-#include "host/shell/windows/standin/tests/fake_driver.hpp"
+#include "standin/loader/tests/fake_driver.hpp"
 
 #include <ws2tcpip.h>
 

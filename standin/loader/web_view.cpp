@@ -1,14 +1,14 @@
 // Test-only WebView2 stand-in (never shipped): the web view's events and
 // calls, translated to and from the driver's messages.
-#include "host/shell/windows/standin/web_view.hpp"
+#include "standin/loader/web_view.hpp"
 
 #include <cstdio>
 #include <string_view>
 
 #include "host/common/windows/wide_text.hpp"
-#include "host/shell/windows/standin/base64.hpp"
-#include "host/shell/windows/standin/event_args.hpp"
-#include "host/shell/windows/standin/profile.hpp"
+#include "standin/loader/base64.hpp"
+#include "standin/loader/event_args.hpp"
+#include "standin/loader/profile.hpp"
 
 namespace tovanel::standin {
 namespace {

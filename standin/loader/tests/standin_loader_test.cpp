@@ -16,7 +16,7 @@
 #include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 #include "host/shell/windows/com_handler.hpp"
-#include "host/shell/windows/standin/tests/fake_driver.hpp"
+#include "standin/loader/tests/fake_driver.hpp"
 
 namespace tovanel::standin {
 namespace {

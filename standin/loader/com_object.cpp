@@ -1,5 +1,5 @@
 // Test-only WebView2 stand-in (never shipped): texts across the COM boundary.
-#include "host/shell/windows/standin/com_object.hpp"
+#include "standin/loader/com_object.hpp"
 
 #include <cstring>
 

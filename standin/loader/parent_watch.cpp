@@ -1,5 +1,5 @@
 // Test-only WebView2 stand-in (never shipped): the parent window's watch.
-#include "host/shell/windows/standin/parent_watch.hpp"
+#include "standin/loader/parent_watch.hpp"
 
 #include <commctrl.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "WebView2.h"
-#include "host/shell/windows/standin/com_object.hpp"
-#include "host/shell/windows/standin/decision.hpp"
+#include "standin/loader/com_object.hpp"
+#include "standin/loader/decision.hpp"
 
 namespace tovanel::standin {
 
