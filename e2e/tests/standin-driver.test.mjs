@@ -185,6 +185,8 @@ describe('the stand-in driver in a browser it is lent', () => {
       { source: `${ORIGIN}/index.html`, text: 'hello', json: '"hello"', frame: false },
     );
     await pageShows(client, 'document.title', '"Start"');
+    const completed = await client.next('navigationCompleted', (e) => e.success);
+    assert.equal(completed.navigation, started.navigation, 'the completion names its start');
   });
 
   test('execute gives the JSON of the completion value, and "null" for none or a throw', async () => {
@@ -237,6 +239,8 @@ describe('the stand-in driver in a browser it is lent', () => {
         (e) => e.uri === 'http://elsewhere.localhost/away',
       );
       assert.equal(started.frame, false);
+      const completed = await client.next('navigationCompleted', (e) => !e.success);
+      assert.equal(completed.navigation, started.navigation, 'the completion names its start');
       await new Promise((r) => setTimeout(r, 500));
       assert.equal(await evaluate(client, 'location.href'), `"${ORIGIN}/index.html"`);
     } finally {

@@ -7,7 +7,7 @@
 // WebView2 environment with one web view.
 //
 // Usage: node --experimental-websocket driver.mjs [--cdp WS_URL] [--record FILE]
-//          [--hold-hello FILE] [--hold-create-view FILE]
+//          [--hold-hello FILE] [--hold-create-view FILE] [--port PORT]
 //   Prints "Stand-in driver at 127.0.0.1:PORT" once it listens.
 //   --cdp     show the page in a new tab of the browser at this DevTools
 //             WebSocket address instead of starting a headless Chromium on the
@@ -26,6 +26,7 @@
 //   --hold-create-view  the same for `createView` (the page is made, the
 //             answer waits), so a test can close the window while its web
 //             view is being made.
+//   --port    listen on this loopback port instead of any free one.
 //
 // The wire, every op, event and answer with its fields: ../PROTOCOL.md.
 import { appendFileSync, existsSync, mkdtempSync, rmSync } from 'node:fs';

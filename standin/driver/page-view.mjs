@@ -47,6 +47,7 @@ export async function openPageView(
   const windowOpens = []; // URLs from Page.windowOpen, oldest first
   const windowOpenWaiters = [];
   let topStatus = 0;
+  let topNavigation = 0; // the key of the latest top-level navigationStarting
   let closed = false;
 
   const on = (method, listener) =>
@@ -125,16 +126,17 @@ export async function openPageView(
       const redirect = documentsSeen.has(p.networkId);
       if (p.networkId) documentsSeen.add(p.networkId);
       const frame = p.frameId !== targetId;
-      const { cancel } = await events.ask('navigation', {
+      const { cancel, navigation } = await events.ask('navigation', {
         event: 'navigationStarting',
         uri,
         frame,
         userInitiated: false,
         redirect,
       });
+      if (!frame && navigation !== undefined) topNavigation = navigation;
       if (cancel) {
         await send('Fetch.failRequest', { requestId: p.requestId, errorReason: 'Aborted' });
-        if (!frame) events.emit({ event: 'navigationCompleted', success: false, status: 0 });
+        if (!frame) completed(false, 0);
         return;
       }
     }
@@ -222,9 +224,13 @@ export async function openPageView(
   }
 
   on('Page.loadEventFired', (_p, session) => {
-    if (session === top)
-      events.emit({ event: 'navigationCompleted', success: true, status: topStatus });
+    if (session === top) completed(true, topStatus);
   });
+
+  // WebView2 gives a navigation's completion the id of its start.
+  function completed(success, status) {
+    events.emit({ event: 'navigationCompleted', navigation: topNavigation, success, status });
+  }
 
   on('Page.javascriptDialogOpening', (_p, session) => {
     if (!dialogs())
@@ -340,13 +346,14 @@ export async function openPageView(
       const url = new URL(uri); // throws on a URI that is none
       if (!/^https?:$/.test(url.protocol)) {
         // No network request: the navigation is raised here instead.
-        const { cancel } = await events.ask('navigation', {
+        const { cancel, navigation } = await events.ask('navigation', {
           event: 'navigationStarting',
           uri,
           frame: false,
           userInitiated: false,
           redirect: false,
         });
+        if (navigation !== undefined) topNavigation = navigation;
         if (cancel) return;
       }
       send('Page.navigate', { url: uri }).catch(() => {});
