@@ -431,6 +431,12 @@ std::string MainWindow::shell_version() const {
   return webkit_version();
 }
 
+// GLib's default context serves the one window; once the window closes the
+// loop stops turning, so a late task never runs.
+TaskPoster MainWindow::main_thread_poster() const {
+  return post_to_main;
+}
+
 Result<void> MainWindow::run() {
   if (!impl_->closed && impl_->failure.empty()) {
     gtk_main();
