@@ -152,7 +152,7 @@ void MainWindow::Impl::serve(WebKitURISchemeRequest* request, gpointer data) {
     webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
-  PageResource& file = resource.value();
+  assets::AssetResponse& file = resource.value();
   auto* body = new std::vector<std::uint8_t>(std::move(file.body));
   const BytesRef bytes(g_bytes_new_with_free_func(
       body->data(), body->size(),
