@@ -8,13 +8,8 @@
 namespace tovanel::app {
 
 shell::ResourceHandler console_resources() {
-  return [](std::string_view url, std::string_view origin) -> Result<shell::PageResource> {
-    auto asset = assets::serve_asset(assets::embedded_interface(), url, origin, std::cerr);
-    if (!asset) {
-      return Error{asset.error()};
-    }
-    return shell::PageResource{std::move(asset.value().body), std::move(asset.value().content_type),
-                               std::move(asset.value().allow_origin)};
+  return [](std::string_view url, std::string_view origin) {
+    return assets::serve_asset(assets::embedded_interface(), url, origin, std::cerr);
   };
 }
 

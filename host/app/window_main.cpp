@@ -12,7 +12,6 @@
 #include "host/commands/command_channel.hpp"
 #include "host/common/utf8_path.hpp"
 #include "host/facilities/console_modules.hpp"
-#include "host/shell/main_thread.hpp"
 #include "host/shell/main_window.hpp"
 #include "host/shell/profile_folder.hpp"
 
@@ -55,7 +54,7 @@ int main() {
   }
   window = opened.value().get();
   auto router = facilities::console_router(config.value(), *window, platform.value().open_link);
-  channel = std::make_unique<commands::CommandChannel>(router, shell::post_to_main,
+  channel = std::make_unique<commands::CommandChannel>(router, window->main_thread_poster(),
                                                        platform.value().folder_shell);
 
   auto ran = window->run();

@@ -6,18 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "host/assets/asset_response.hpp"
 #include "host/assets/asset_table.hpp"
 #include "host/common/result.hpp"
 
 namespace tovanel::assets {
-
-/// A 200 answer: the body and the only two headers sent, "Content-Type" and
-/// "Access-Control-Allow-Origin".
-struct AssetResponse {
-  std::vector<std::uint8_t> body;
-  std::string content_type;
-  std::string allow_origin;
-};
 
 /// `url` is the full request URL (e.g. "tovanel://localhost/register?x=1");
 /// `origin` the private origin ("tovanel://localhost"), stripped from the

@@ -13,6 +13,7 @@
 #include "host/common/result.hpp"
 #include "host/config/page_background.hpp"
 #include "host/facilities/host_port.hpp"
+#include "host/shell/main_thread.hpp"
 #include "host/shell/page_resource.hpp"
 
 namespace tovanel::shell {
@@ -59,6 +60,10 @@ public:
   std::optional<facilities::MonitorInfo> primary_monitor() const override;
   std::vector<facilities::MonitorInfo> available_monitors() const override;
   std::string shell_version() const override;
+
+  /// Queues tasks for this window's thread from any thread. The poster may
+  /// outlive the window; what it posts once the window is closing is dropped.
+  TaskPoster main_thread_poster() const;
 
   /// Runs the event loop until the window is closed; fails when the web
   /// view cannot be set up, its browser process ends, or the page's process

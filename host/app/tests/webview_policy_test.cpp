@@ -25,7 +25,7 @@ TEST(WebViewPolicy, ARequestBecomesTheAssetWithItsTwoHeaders) {
 TEST(WebViewPolicy, EveryOtherRequestIsAnsweredNotFoundWithNoContent) {
   int calls = 0;
   const ResourceHandler failing = [&calls](std::string_view url,
-                                           std::string_view) -> Result<PageResource> {
+                                           std::string_view) -> Result<assets::AssetResponse> {
     ++calls;
     return Error{"asset not found: " + std::string(url)};
   };

@@ -248,7 +248,7 @@ void BrowserBridge::Impl::serve_file(SoupServerMessage* msg) {
     respond_text(msg, SOUP_STATUS_NOT_FOUND, resource.error());
     return;
   }
-  PageResource& file = resource.value();
+  assets::AssetResponse& file = resource.value();
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
   soup_message_headers_replace(headers, "Access-Control-Allow-Origin", file.allow_origin.c_str());
   soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);

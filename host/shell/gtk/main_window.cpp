@@ -152,7 +152,7 @@ void MainWindow::Impl::serve(WebKitURISchemeRequest* request, gpointer data) {
     webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
-  PageResource& file = resource.value();
+  assets::AssetResponse& file = resource.value();
   auto* body = new std::vector<std::uint8_t>(std::move(file.body));
   const BytesRef bytes(g_bytes_new_with_free_func(
       body->data(), body->size(),
@@ -429,6 +429,12 @@ std::vector<facilities::MonitorInfo> MainWindow::available_monitors() const {
 
 std::string MainWindow::shell_version() const {
   return webkit_version();
+}
+
+// GLib's default context serves the one window; once the window closes the
+// loop stops turning, so a late task never runs.
+TaskPoster MainWindow::main_thread_poster() const {
+  return post_to_main;
 }
 
 Result<void> MainWindow::run() {

@@ -94,9 +94,10 @@ struct MainWindow::Impl {
   ComRef<ICoreWebView2> webview;
   std::optional<std::string> failure; // why the run must end with an error
   PageFailureRule page_failures{[] { return std::chrono::steady_clock::now(); }};
+  std::shared_ptr<PostedTasks> tasks = std::make_shared<PostedTasks>();
 
   ~Impl() {
-    close_task_window();
+    tasks->close();
     close_web_view();
     environment.reset();
     if (window) {
@@ -531,7 +532,9 @@ struct MainWindow::Impl {
       }
       return 0;
     case kRunPostedTasks:
-      run_posted_tasks();
+      if (self != nullptr) {
+        self->tasks->run();
+      }
       return 0;
     case WM_ENDSESSION:
       // The session ends, or an installer's Restart Manager asks the console
@@ -545,7 +548,7 @@ struct MainWindow::Impl {
       if (self != nullptr) {
         self->close_web_view(); // first: the window's children go after this message
         static_cast<void>(self->window.release()); // the system destroys it
-        close_task_window();                       // a worker's late reply has no page to go to
+        self->tasks->close();                      // a worker's late reply has no page to go to
         ::PostQuitMessage(0);
       }
       return 0;
@@ -624,7 +627,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
   ::ShowWindow(impl->window.get(), SW_SHOWNORMAL);
   ::UpdateWindow(impl->window.get());
   ::SetForegroundWindow(impl->window.get());
-  attach_task_window(impl->window.get());
+  impl->tasks->attach(impl->window.get());
 
   // The user data folder keeps the profile (local storage with the Agent's
   // address) in its EBWebView subfolder, across restarts.
@@ -687,6 +690,10 @@ std::optional<facilities::MonitorInfo> MainWindow::primary_monitor() const {
 
 std::vector<facilities::MonitorInfo> MainWindow::available_monitors() const {
   return read_all_monitors();
+}
+
+TaskPoster MainWindow::main_thread_poster() const {
+  return impl_->tasks->poster();
 }
 
 std::string MainWindow::shell_version() const {

@@ -1,65 +1,48 @@
 #include "host/shell/windows/posted_tasks.hpp"
 
-#include <atomic>
-#include <deque>
-#include <functional>
-#include <mutex>
+namespace tovanel::shell::win32 {
 
-#include "host/shell/main_thread.hpp"
-
-namespace tovanel::shell {
-namespace {
-
-// The process's one main thread and its queue, as GLib's default context is on Linux.
-std::mutex queue_mutex;
-std::deque<std::function<void()>> queue;
-std::atomic<HWND> task_window{nullptr};
-bool closed = false; // under queue_mutex
-
-} // namespace
-
-void post_to_main(std::function<void()> task) {
-  {
-    std::lock_guard lock(queue_mutex);
-    if (closed) {
-      return;
-    }
-    queue.push_back(std::move(task));
+void PostedTasks::post(std::function<void()> task) {
+  std::lock_guard lock(mutex_);
+  if (closed_) {
+    return;
   }
-  if (HWND window = task_window.load()) {
-    ::PostMessageW(window, win32::kRunPostedTasks, 0, 0);
+  queue_.push_back(std::move(task));
+  // Under the lock: the window cannot be detached between the check and the post.
+  if (window_ != nullptr) {
+    ::PostMessageW(window_, kRunPostedTasks, 0, 0);
   }
 }
 
-namespace win32 {
-
-void attach_task_window(HWND window) {
-  task_window = window;
+void PostedTasks::attach(HWND window) {
+  std::lock_guard lock(mutex_);
+  window_ = window;
   if (window != nullptr) {
     ::PostMessageW(window, kRunPostedTasks, 0, 0);
   }
 }
 
-void close_task_window() {
+void PostedTasks::close() {
   std::deque<std::function<void()>> dropped; // destroyed outside the lock
-  {
-    std::lock_guard lock(queue_mutex);
-    closed = true;
-    dropped.swap(queue);
-  }
-  task_window = nullptr;
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  window_ = nullptr;
+  dropped.swap(queue_);
 }
 
-void run_posted_tasks() {
+void PostedTasks::run() {
   std::deque<std::function<void()>> ready;
   {
-    std::lock_guard lock(queue_mutex);
-    ready.swap(queue);
+    std::lock_guard lock(mutex_);
+    ready.swap(queue_);
   }
   for (auto& task : ready) {
     task();
   }
 }
 
-} // namespace win32
-} // namespace tovanel::shell
+TaskPoster PostedTasks::poster() {
+  return [self = shared_from_this()](std::function<void()> task) { self->post(std::move(task)); };
+}
+
+} // namespace tovanel::shell::win32
