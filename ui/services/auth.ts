@@ -3,6 +3,7 @@
 import { goto } from '$app/navigation';
 import { EXPIRED_REGISTRATION_CODE } from './agent';
 import { baseUrlService } from './baseUrlService';
+import { errorText } from './errorText';
 import { parseJson } from './exactJson';
 import { httpRequest } from './http';
 import { messageText, notificationService } from './notificationService';
@@ -58,8 +59,7 @@ export function parseBody(data: unknown, success: boolean): unknown {
   } catch (e) {
     if (!success) return text;
     if (text === '') return {};
-    const complaint = e instanceof Error ? e.message : String(e);
-    throw new Error(`Failed to parse response: ${text}: ${complaint}`);
+    throw new Error(`Failed to parse response: ${text}: ${errorText(e)}`);
   }
 }
 
