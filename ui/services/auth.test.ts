@@ -15,10 +15,13 @@ import {
   jsonRequestOptions,
   parseBody,
   requestUrl,
+  runAgentAction,
+  type AgentAction,
 } from './auth';
 import { baseUrlService, DEFAULT_BASE_URL } from './baseUrlService';
 import { notificationService } from './notificationService';
 import { DASHBOARD_ROUTE, REGISTER_ROUTE } from './routes';
+import { spinnerService } from './spinnerService';
 
 function answer(status: number, data: string) {
   httpRequest.mockResolvedValueOnce({ url: 'u', status, headers: {}, rawHeaders: {}, data });
@@ -216,5 +219,98 @@ describe('apiRequest', () => {
       'http://localhost:9000/api/actions/login',
       'http://127.0.0.1:9003//api/actions/login',
     ]);
+  });
+});
+
+describe('runAgentAction', () => {
+  const post = jsonRequestOptions({}, 'POST');
+  let logged: ReturnType<typeof vi.spyOn>;
+  beforeEach(() => {
+    spinnerService.setNotLoading();
+    logged = vi.spyOn(console, 'error').mockImplementation(() => {});
+  });
+  afterEach(() => logged.mockRestore());
+
+  it.each([
+    ['a success answer', () => answer(200, '{"a":1}'), { a: 1 }, [{ a: 1 }], [], 0],
+    ['an empty success body', () => answer(204, ''), {}, [{}], [], 0],
+    [
+      'an error answer',
+      () => answer(400, '{"code":5,"message":"Invalid login code"}'),
+      null,
+      [],
+      ['Invalid login code'],
+      0,
+    ],
+    [
+      'a call without a usable answer',
+      () => httpRequest.mockRejectedValueOnce('Network Error: refused'),
+      null,
+      [],
+      [],
+      1,
+    ],
+  ])('%s', async (_, arrange, result, applied, notices, consoleLines) => {
+    arrange();
+    const apply = vi.fn();
+    expect(await runAgentAction('actions/login', post, { apply })).toEqual(result);
+    expect(apply.mock.calls.map(([a]) => a)).toEqual(applied);
+    expect(shown).toEqual(notices);
+    expect(logged).toHaveBeenCalledTimes(consoleLines);
+    if (consoleLines) {
+      expect(logged).toHaveBeenCalledWith('actions/login failed', 'Network Error: refused');
+    }
+  });
+
+  it('sends through apiRequest with its options and stripApi', async () => {
+    answer(200, '{"version":"1.2"}');
+    await runAgentAction('version', { method: 'GET' }, { stripApi: true });
+    expect(httpRequest).toHaveBeenCalledWith(
+      expect.objectContaining({ url: 'http://localhost:9000/version', method: 'GET' }),
+    );
+  });
+
+  // The flag before the action, while its request runs, and after it.
+  it.each<[string, AgentAction<unknown>['busy'], boolean, boolean, boolean]>([
+    ['set', 'set', false, true, false],
+    ['clear: left as it is, then cleared', 'clear', true, true, false],
+    ['clear: not set by the action', 'clear', false, false, false],
+    ['absent: untouched', undefined, true, true, true],
+    ['absent: never set', undefined, false, false, false],
+  ])('busy %s', async (_, busy, before, during, after) => {
+    if (before) spinnerService.setLoading();
+    let seen: boolean | undefined;
+    httpRequest.mockImplementationOnce(async () => {
+      seen = spinnerService.loading.get();
+      return { url: 'u', status: 200, headers: {}, rawHeaders: {}, data: '{}' };
+    });
+    await runAgentAction('actions/login', post, { busy });
+    expect(seen).toBe(during);
+    expect(spinnerService.loading.get()).toBe(after);
+  });
+
+  it.each([
+    ['an error answer', () => answer(500, '')],
+    ['a call without a usable answer', () => httpRequest.mockRejectedValueOnce('refused')],
+  ])('clears the flag it set after %s', async (_, arrange) => {
+    arrange();
+    await runAgentAction('actions/exportLog', post, { busy: 'set' });
+    expect(spinnerService.loading.get()).toBe(false);
+  });
+
+  it('keeps the flag set until an apply that waits for a second request has ended', async () => {
+    const flags: boolean[] = [];
+    answer(200, '{}');
+    answer(200, '{"syncStatus":"Synced"}');
+    const result = await runAgentAction('actions/register/abc', post, {
+      busy: 'set',
+      apply: () =>
+        runAgentAction('actions/login', post, {
+          apply: () => flags.push(spinnerService.loading.get()),
+        }),
+    });
+    expect(result).toEqual({});
+    expect(flags).toEqual([true]);
+    expect(spinnerService.loading.get()).toBe(false);
   });
 });

@@ -3,10 +3,12 @@
 import { goto } from '$app/navigation';
 import { EXPIRED_REGISTRATION_CODE } from './agent';
 import { baseUrlService } from './baseUrlService';
+import { errorText } from './errorText';
 import { parseJson } from './exactJson';
 import { httpRequest } from './http';
 import { messageText, notificationService } from './notificationService';
 import { REGISTER_ROUTE } from './routes';
+import { spinnerService } from './spinnerService';
 import { statusText } from './statusText';
 
 export { invokeCommand } from './host';
@@ -58,8 +60,7 @@ export function parseBody(data: unknown, success: boolean): unknown {
   } catch (e) {
     if (!success) return text;
     if (text === '') return {};
-    const complaint = e instanceof Error ? e.message : String(e);
-    throw new Error(`Failed to parse response: ${text}: ${complaint}`);
+    throw new Error(`Failed to parse response: ${text}: ${errorText(e)}`);
   }
 }
 
@@ -123,4 +124,45 @@ export async function apiRequest<T = unknown>(
   notificationService.setError(notice.text);
   if (notice.kind === 'expired') navigate(REGISTER_ROUTE);
   return null;
+}
+
+export interface AgentAction<T> {
+  /**
+   * The busy flag: 'set' sets it before the request, 'clear' leaves it as it
+   * is then (a refresh ends whatever wait is shown); either way the action
+   * clears it when it ends, however it ends. Absent: the flag is not touched.
+   */
+  busy?: 'set' | 'clear';
+  /** Runs with the body of a success answer, inside the action (before the flag is cleared). */
+  apply?: (answer: T) => void | Promise<unknown>;
+  /** As `apiRequest`'s: the path lies under the service root. */
+  stripApi?: boolean;
+}
+
+/**
+ * A screen's action against the Agent service: one request through
+ * `apiRequest`, its answer handed to `apply`. Gives that answer, or null when
+ * there is none to apply: after an error answer (already shown) and after a
+ * call without a usable answer, which goes to the developer console and is
+ * shown by no one.
+ */
+export async function runAgentAction<T = unknown>(
+  path: string,
+  options: RequestOptions,
+  { busy, apply, stripApi = false }: AgentAction<T> = {},
+): Promise<T | null> {
+  if (busy === 'set') spinnerService.setLoading();
+  try {
+    let answer: T | null;
+    try {
+      answer = await apiRequest<T>(path, options, stripApi);
+    } catch (failure) {
+      console.error(`${path} failed`, failure);
+      return null;
+    }
+    if (answer !== null) await apply?.(answer);
+    return answer;
+  } finally {
+    if (busy) spinnerService.setNotLoading();
+  }
 }

@@ -1,12 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  isJsonObject,
-  NO_VALUE,
-  readableKey,
-  shownText,
-  valueText,
-  wordsCapitalised,
-} from './configText';
+import { NO_VALUE, readableKey, shownText, valueText, wordsCapitalised } from './configText';
 
 describe('readableKey', () => {
   it.each([
@@ -64,19 +57,6 @@ describe('valueText', () => {
     ['an object in a list', [{ a: 1, b: [2] }, 'z'], '{"a":1,"b":[2]},z'],
   ])('%s', (_, value, text) => {
     expect(valueText(value)).toBe(text);
-  });
-});
-
-describe('isJsonObject', () => {
-  it.each([
-    [{}, true],
-    [{ a: 1 }, true],
-    [[], false],
-    [null, false],
-    ['x', false],
-    [0, false],
-  ])('%j -> %s', (value, nested) => {
-    expect(isJsonObject(value)).toBe(nested);
   });
 });
 

@@ -1,11 +1,6 @@
 // How the admin screen writes a configuration: readable labels for its keys
 // and a one-line text form for every value that is not an object.
-import { jsonText } from './exactJson';
-
-/** A JSON object (not null, not a list): drawn as a nested list. */
-export function isJsonObject(value: unknown): value is Record<string, unknown> {
-  return value !== null && typeof value === 'object' && !Array.isArray(value);
-}
+import { isJsonObject, jsonText } from './exactJson';
 
 /**
  * A blank before every capital A to Z, then the first character in upper case:

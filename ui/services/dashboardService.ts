@@ -1,6 +1,6 @@
 // The last dashboard record and log entries received from the Agent service.
 import type { DashboardInfo, SyncHistory } from './agent';
-import { isJsonObject } from './configText';
+import { isJsonObject } from './exactJson';
 import { lazy } from './lazy';
 import { createStore, type ReadableStore } from './store';
 

@@ -8,6 +8,7 @@ import { agentHub, type DashboardInfo, type SyncHistory } from './agent';
 import { requestUrl } from './auth';
 import { baseUrlService } from './baseUrlService';
 import { dashboardService, type DashboardService } from './dashboardService';
+import { errorText } from './errorText';
 import { lazy } from './lazy';
 import { notificationService, type NotificationService } from './notificationService';
 
@@ -82,10 +83,6 @@ export interface EventHubDependencies {
   connect?: (url: string) => HubClient;
 }
 
-function failureText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
-
 interface Session {
   client: HubClient;
   stopRequested: boolean;
@@ -123,7 +120,7 @@ export function createEventHubService({
       session.client.on(events.logAdded, (entry) => dashboard.addLog(entry));
       session.client.start().catch((e) => {
         // A start cut short because the frame was left is no failure to report.
-        if (!session.stopRequested) notifications.setError(failureText(e));
+        if (!session.stopRequested) notifications.setError(errorText(e));
       });
     },
     stop() {

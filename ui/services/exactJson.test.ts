@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { jsonText, parseJson } from './exactJson';
+import { isJsonObject, jsonText, parseJson } from './exactJson';
 
 describe('parseJson', () => {
   it.each([
@@ -61,5 +61,18 @@ describe('jsonText', () => {
     ],
   ])('writes BigInt digits unquoted in %s', (_, value, text) => {
     expect(jsonText(value)).toBe(text);
+  });
+});
+
+describe('isJsonObject', () => {
+  it.each([
+    [{}, true],
+    [{ a: 1 }, true],
+    [[], false],
+    [null, false],
+    ['x', false],
+    [0, false],
+  ])('%j -> %s', (value, nested) => {
+    expect(isJsonObject(value)).toBe(nested);
   });
 });

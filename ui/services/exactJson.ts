@@ -1,13 +1,19 @@
 // JSON text read without losing digits: an integer beyond the range a number
 // holds exactly (2^53) becomes a BigInt with every digit of the answer, where
 // JSON.parse would round it (12345678901234567890 to 12345678901234567000).
-// Every other value is exactly what JSON.parse gives.
+// Every other value is exactly what JSON.parse gives. Also what tells a JSON
+// object from the other values.
 
 // Only a text with a run of 16 digits can hold such an integer.
 const LONG_DIGITS = /\d{16}/;
 const NUMBER = /-?(?:0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?/y;
 const BLANKS = /[ \t\n\r]*/y;
 const STRING = /"[^"\\]*(?:\\.[^"\\]*)*"/y;
+
+/** A JSON object: not null, not a list. */
+export function isJsonObject(value: unknown): value is Record<string, unknown> {
+  return value !== null && typeof value === 'object' && !Array.isArray(value);
+}
 
 /**
  * Parses `text` as JSON.parse does (the same errors, with the parser's

@@ -1,5 +1,6 @@
 // The page side of the command channel: each call posts one JSON message to the
 // host and settles when the host runs the matching reply function in the page.
+import { errorText } from './errorText';
 
 /** The host's script-to-host message facility. */
 interface HostMessageChannel {
@@ -48,7 +49,7 @@ function post<T>(fields: Record<string, unknown>): Promise<T> {
     try {
       channel.postMessage(JSON.stringify({ ...fields, callback, error }));
     } catch (e) {
-      settle(reject, e instanceof Error ? e.message : String(e));
+      settle(reject, errorText(e));
     }
   });
 }

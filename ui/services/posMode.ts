@@ -2,7 +2,7 @@
 // API mode (which exports and history entries exist), the NCR InStore POS
 // type, and the texts of the connectivity test.
 import type { ConnectivityAnswer, DashboardInfo, PosConfig } from './agent';
-import { isJsonObject } from './configText';
+import { isJsonObject } from './exactJson';
 
 const NCR_IN_STORE_NUMBER = 6;
 const NCR_IN_STORE_NAME = 'ncrinstore';
@@ -58,7 +58,8 @@ export function connectivityTexts(posApiMode: boolean, ncrInStore: boolean): Con
   return ncrInStore ? TRANSACTION_SERVICES_TEXTS : EMPLOYEE_ID_TEXTS;
 }
 
-function messageText(message: unknown): string {
+/** The answer's `message` as text; anything but a text, number or flag counts as empty. */
+function connectivityMessage(message: unknown): string {
   if (typeof message === 'string') return message;
   if (typeof message === 'number' || typeof message === 'boolean') return String(message);
   return '';
@@ -79,7 +80,7 @@ export function connectivityNotice(
   record: DashboardInfo | null | undefined,
 ): ConnectivityNotice {
   const healthy = answer?.healthy === true;
-  const message = messageText(answer?.message).trim();
+  const message = connectivityMessage(answer?.message).trim();
   if (message !== '') return { healthy, text: message };
   const texts = connectivityTexts(isPosApiMode(record), isNcrInStore(record));
   return { healthy, text: healthy ? texts.success : texts.failure };

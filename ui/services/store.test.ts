@@ -66,6 +66,29 @@ describe('createStore', () => {
     expect(store.get()).toBe(2);
   });
 
+  it('reports a subscriber that throws, and every store keeps notifying', () => {
+    const failing = createStore(0);
+    const other = createStore('a');
+    const afterFailing: number[] = [];
+    const seenByOther: string[] = [];
+    const report = vi.spyOn(console, 'error').mockImplementation(() => {});
+    try {
+      failing.subscribe((v) => {
+        if (v === 1) throw new Error('broken view');
+      });
+      failing.subscribe((v) => afterFailing.push(v));
+      other.subscribe((v) => seenByOther.push(v));
+      failing.set(1);
+      other.set('b');
+      failing.set(2);
+      expect(afterFailing).toEqual([0, 1, 2]);
+      expect(seenByOther).toEqual(['a', 'b']);
+      expect(report).toHaveBeenCalledWith('A store subscriber failed', new Error('broken view'));
+    } finally {
+      report.mockRestore();
+    }
+  });
+
   it('gives a read-only view that follows the store', () => {
     const store = createStore(1);
     const seen: number[] = [];
