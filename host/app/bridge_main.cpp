@@ -12,7 +12,7 @@
 #include "host/commands/command_channel.hpp"
 #include "host/common/owner.hpp"
 #include "host/facilities/console_modules.hpp"
-#include "host/shell/browser_bridge.hpp"
+#include "host/shell/bridge/browser_bridge.hpp"
 #include "host/shell/folder_opener.hpp"
 #include "host/shell/launcher.hpp"
 #include "host/shell/main_thread.hpp"
