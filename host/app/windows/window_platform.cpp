@@ -1,6 +1,6 @@
 #include "host/app/window_platform.hpp"
-#include "host/shell/windows/explorer_launcher.hpp"
-#include "host/shell/windows/link_opener.hpp"
+#include "host/shell/windows/folder_opener.hpp"
+#include "host/shell/windows/launcher.hpp"
 
 namespace tovanel::app {
 

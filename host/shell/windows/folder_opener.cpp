@@ -1,4 +1,4 @@
-#include "host/shell/windows/explorer_launcher.hpp"
+#include "host/shell/windows/folder_opener.hpp"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "host/shell/windows/link_opener.hpp"
+#include "host/shell/windows/launcher.hpp"
 
 #include <windows.h>
 
