@@ -12,6 +12,7 @@
 
 #include "host/commands/open_directory.hpp"
 #include "host/common/windows/wide_text.hpp"
+#include "host/shell/windows/launcher.hpp"
 
 namespace tovanel::shell::win32 {
 namespace {
