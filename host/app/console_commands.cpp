@@ -5,8 +5,9 @@
 namespace tovanel::app {
 
 ConsoleCommands::~ConsoleCommands() {
-  // Explicitly, in this order: destroying an optional's value leaves it
-  // engaged, and handle() must find the channel gone while the router ends.
+  // Emptied here, while both members still live, so that handle() reads a
+  // defined "no channel" while the router ends (after a member's destructor
+  // has run, reading it is undefined).
   channel_.reset();
   router_.reset();
 }
