@@ -8,11 +8,11 @@
 #include <glib-unix.h>
 
 #include "host/app/bridge_arguments.hpp"
+#include "host/app/console_commands.hpp"
 #include "host/app/console_resources.hpp"
-#include "host/commands/command_channel.hpp"
 #include "host/common/owner.hpp"
 #include "host/facilities/console_modules.hpp"
-#include "host/shell/browser_bridge.hpp"
+#include "host/shell/bridge/browser_bridge.hpp"
 #include "host/shell/folder_opener.hpp"
 #include "host/shell/launcher.hpp"
 #include "host/shell/main_thread.hpp"
@@ -31,19 +31,24 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::unique_ptr<commands::CommandChannel> channel;
+  // Made before the bridge, so that every message the bridge hands over finds
+  // it, and started once the bridge exists: the router answers through it.
+  app::ConsoleCommands page_commands;
   auto bridge = shell::BrowserBridge::start(
       port.value(), app::console_resources(),
-      [&channel](std::string_view text, const std::function<void(const std::string&)>& reply_to) {
-        channel->handle(text, reply_to);
+      [&page_commands](std::string_view text,
+                       const std::function<void(const std::string&)>& reply_to) {
+        page_commands.handle(text, reply_to);
       });
   if (!bridge) {
     std::cerr << "console-bridge: " << bridge.error() << std::endl;
     return 1;
   }
-  auto router = facilities::console_router(config.value(), *bridge.value(), shell::launch_detached);
-  channel = std::make_unique<commands::CommandChannel>(router, shell::post_to_main,
-                                                       shell::desktop_folder_shell());
+  page_commands.start(
+      [&] {
+        return facilities::console_router(config.value(), *bridge.value(), shell::launch_detached);
+      },
+      shell::post_to_main, shell::desktop_folder_shell());
 
   const Owner<GMainLoop*, &g_main_loop_unref> owned_loop(g_main_loop_new(nullptr, FALSE));
   GMainLoop* loop = owned_loop.get();

@@ -5,11 +5,11 @@
 #include <iostream>
 #include <memory>
 
+#include "host/app/console_commands.hpp"
 #include "host/app/console_resources.hpp"
 #include "host/app/fail_running.hpp"
 #include "host/app/window_options.hpp"
 #include "host/app/window_platform.hpp"
-#include "host/commands/command_channel.hpp"
 #include "host/common/utf8_path.hpp"
 #include "host/facilities/console_modules.hpp"
 #include "host/shell/main_window.hpp"
@@ -41,21 +41,24 @@ int main() {
     return app::fail_running(platform.error());
   }
 
-  // The window starts loading at once; page messages arrive only once the
-  // event loop runs, by which time the channel below exists.
-  std::unique_ptr<commands::CommandChannel> channel;
-  shell::MainWindow* window = nullptr;
+  // Made before the window, so that every message the window hands over finds
+  // it, and started once the window exists: the router answers through it.
+  app::ConsoleCommands page_commands;
+  std::unique_ptr<shell::MainWindow> window;
   auto opened = shell::MainWindow::open(
-      options, app::console_resources(), [&channel, &window](std::string_view text) {
-        channel->handle(text, [&window](const std::string& script) { window->run_script(script); });
+      options, app::console_resources(), [&page_commands, &window](std::string_view text) {
+        page_commands.handle(text,
+                             [&window](const std::string& script) { window->run_script(script); });
       });
   if (!opened) {
     return app::fail_running(opened.error());
   }
-  window = opened.value().get();
-  auto router = facilities::console_router(config.value(), *window, platform.value().open_link);
-  channel = std::make_unique<commands::CommandChannel>(router, window->main_thread_poster(),
-                                                       platform.value().folder_shell);
+  window = std::move(opened.value());
+  page_commands.start(
+      [&] {
+        return facilities::console_router(config.value(), *window, platform.value().open_link);
+      },
+      window->main_thread_poster(), platform.value().folder_shell);
 
   auto ran = window->run();
   if (!ran) {

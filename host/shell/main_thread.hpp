@@ -1,6 +1,7 @@
 #pragma once
 // Moving work onto the main thread's event loop, which runs the window or the
-// bridge (GLib's main loop on Linux, the window's message loop on Windows).
+// bridge: GLib's main loop on Linux (gtk/main_thread.cpp), the window's message
+// loop on Windows (windows/main_thread.hpp, a queue each window owns).
 #include <functional>
 
 namespace tovanel::shell {

@@ -1,12 +1,12 @@
 #include "host/app/window_platform.hpp"
-#include "host/shell/windows/explorer_launcher.hpp"
-#include "host/shell/windows/link_opener.hpp"
+#include "host/shell/folder_opener.hpp"
+#include "host/shell/launcher.hpp"
 
 namespace tovanel::app {
 
 Result<WindowPlatform> window_platform() {
   // The window and its web view start COM themselves.
-  return WindowPlatform{shell::win32::open_link, shell::win32::explorer_folder_shell()};
+  return WindowPlatform{shell::launch_detached, shell::desktop_folder_shell()};
 }
 
 } // namespace tovanel::app

@@ -1,4 +1,4 @@
-#include "host/shell/folder_opener.hpp"
+#include "host/shell/gtk/folder_opener.hpp"
 
 #include <filesystem>
 #include <system_error>

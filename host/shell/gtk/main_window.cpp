@@ -10,10 +10,10 @@
 #include "host/shell/browser_rules.hpp"
 #include "host/shell/gtk/glib_owner.hpp"
 #include "host/shell/gtk/webkit_version.hpp"
-#include "host/shell/gtk/window_state.hpp"
 #include "host/shell/page_failure_rule.hpp"
 #include "host/shell/page_policy.hpp"
 #include "host/shell/private_origin.hpp"
+#include "host/shell/window_state.hpp"
 
 namespace tovanel::shell {
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
-// Reading a GTK window's state and the monitors, in physical pixels.
+// Reading a GTK window's state and the monitors, in physical pixels: the
+// Linux readers of host/shell/window_state.hpp.
 #include <optional>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "host/shell/folder_opener.hpp"
+#include "host/shell/gtk/folder_opener.hpp"
 #include "host/shell/tests/recording_program.hpp"
 
 #include <chrono>

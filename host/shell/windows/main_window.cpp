@@ -22,16 +22,16 @@
 #include "host/shell/main_window.hpp"
 #include "host/shell/page_failure_rule.hpp"
 #include "host/shell/page_policy.hpp"
+#include "host/shell/window_state.hpp"
 #include "host/shell/windows/com_handler.hpp"
 #include "host/shell/windows/loader_environment.hpp"
+#include "host/shell/windows/main_thread.hpp"
 #include "host/shell/windows/permission_policy.hpp"
-#include "host/shell/windows/posted_tasks.hpp"
 #include "host/shell/windows/process_failure.hpp"
 #include "host/shell/windows/webview_loader.hpp"
 #include "host/shell/windows/webview_policy.hpp"
 #include "host/shell/windows/window_icon.hpp"
 #include "host/shell/windows/window_owners.hpp"
-#include "host/shell/windows/window_state.hpp"
 
 namespace tovanel::shell {
 using namespace win32;

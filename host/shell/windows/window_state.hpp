@@ -1,7 +1,8 @@
 #pragma once
-// Reading a Win32 window's state and the monitors, in physical pixels. The
-// Win32 calls only gather facts; what they mean is decided by the plain
-// functions below, which the tests call with facts of their own.
+// Reading a Win32 window's state and the monitors, in physical pixels: the
+// Windows readers of host/shell/window_state.hpp. The Win32 calls only gather
+// facts; what they mean is decided by the plain functions below, which the
+// tests call with facts of their own.
 #include <windows.h>
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "host/shell/windows/explorer_launcher.hpp"
+#include "host/shell/windows/launcher.hpp"
 #include "host/shell/windows/tests/windows_argv.hpp"
 
 #include <gtest/gtest.h>

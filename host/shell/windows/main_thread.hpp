@@ -1,7 +1,8 @@
 #pragma once
-// The Windows side of MainWindow::main_thread_poster: each window owns one
-// queue; tasks from any thread wait in it, and a message posted to the window
-// wakes its thread to run them. Closing one window's queue leaves any other
+// The Windows main-thread hand-off (host/shell/main_thread.hpp), behind
+// MainWindow::main_thread_poster: each window owns one queue; tasks from any
+// thread wait in it, and a message posted to the window wakes its thread to
+// run them. Closing one window's queue leaves any other
 // window's (a later one, another test's) untouched.
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "host/shell/windows/posted_tasks.hpp"
+#include "host/shell/windows/main_thread.hpp"
 
 namespace tovanel::shell::win32 {
 

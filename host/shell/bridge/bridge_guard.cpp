@@ -1,4 +1,4 @@
-#include "host/shell/bridge_guard.hpp"
+#include "host/shell/bridge/bridge_guard.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,15 +1,15 @@
-#include "host/shell/browser_bridge.hpp"
+#include "host/shell/bridge/browser_bridge.hpp"
 
 #include <optional>
 #include <set>
 
 #include <libsoup/soup.h>
 
-#include "host/shell/bridge_guard.hpp"
-#include "host/shell/bridge_page.hpp"
+#include "host/shell/bridge/bridge_guard.hpp"
+#include "host/shell/bridge/bridge_page.hpp"
+#include "host/shell/bridge/script_mailbox.hpp"
 #include "host/shell/gtk/glib_owner.hpp"
 #include "host/shell/gtk/webkit_version.hpp"
-#include "host/shell/script_mailbox.hpp"
 
 namespace tovanel::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/shell/windows/explorer_launcher.hpp"
+#include "host/shell/windows/folder_opener.hpp"
 
 #include <windows.h>
 
@@ -12,6 +12,7 @@
 
 #include "host/commands/open_directory.hpp"
 #include "host/common/windows/wide_text.hpp"
+#include "host/shell/windows/launcher.hpp"
 
 namespace tovanel::shell::win32 {
 namespace {

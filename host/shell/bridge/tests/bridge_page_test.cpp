@@ -1,4 +1,4 @@
-#include "host/shell/bridge_page.hpp"
+#include "host/shell/bridge/bridge_page.hpp"
 
 #include <gtest/gtest.h>
 

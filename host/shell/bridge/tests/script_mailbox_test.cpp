@@ -1,4 +1,4 @@
-#include "host/shell/script_mailbox.hpp"
+#include "host/shell/bridge/script_mailbox.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,25 +1,35 @@
-#include "host/shell/windows/explorer_launcher.hpp"
+#include "host/shell/windows/launcher.hpp"
 
 #include <windows.h>
 
-#include <knownfolders.h>
-#include <shlobj.h>
+#include <shellapi.h>
 
-#include <filesystem>
-
-#include "host/commands/open_directory.hpp"
 #include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
 
-namespace tovanel::shell::win32 {
+namespace tovanel::shell {
 
-std::wstring windows_folder() {
-  TaskMemory<wchar_t> folder; // to be freed even when the call fails
-  if (FAILED(::SHGetKnownFolderPath(FOLDERID_Windows, KF_FLAG_DEFAULT, nullptr, folder.put()))) {
-    return {};
+Result<void> launch_detached(const std::vector<std::string>& argv) {
+  if (argv.size() != 2) {
+    return Error{system_error_text(ERROR_INVALID_PARAMETER)};
   }
-  return folder.get();
+  const auto link = to_wide(argv[1]);
+  if (!link || link->find(L'\0') != std::wstring::npos) {
+    return Error{system_error_text(ERROR_INVALID_PARAMETER)};
+  }
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_FLAG_NO_UI; // a failure is replied, never shown
+  info.lpVerb = L"open";
+  info.lpFile = link->c_str();
+  info.nShow = SW_SHOWNORMAL;
+  if (!::ShellExecuteExW(&info)) {
+    return Error{system_error_text(::GetLastError())};
+  }
+  return {};
 }
+
+namespace win32 {
 
 std::string windows_command_line(std::string_view program, std::string_view argument) {
   std::string line = "\"";
@@ -76,40 +86,5 @@ Result<void> launch_detached(const std::wstring& program, std::string_view argum
   return {};
 }
 
-commands::PathKind windows_path_kind(const std::string& path) {
-  const auto wide = to_wide(path);
-  if (!wide) {
-    return commands::PathKind::Missing;
-  }
-  const DWORD size = ::GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
-  if (size == 0) {
-    return commands::PathKind::Missing;
-  }
-  std::wstring full(size, L'\0');
-  full.resize(::GetFullPathNameW(wide->c_str(), size, full.data(), nullptr));
-  // "C:\x.bat\" names the file as well; a drive's root keeps its separator.
-  while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) {
-    full.pop_back();
-  }
-  const DWORD attributes = ::GetFileAttributesW(full.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    return commands::PathKind::Missing;
-  }
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? commands::PathKind::Directory
-                                                      : commands::PathKind::Other;
-}
-
-commands::FolderShell explorer_folder_shell(const std::wstring& windows_folder) {
-  std::wstring explorer;
-  if (!windows_folder.empty()) {
-    explorer = (std::filesystem::path(windows_folder) / L"explorer.exe").wstring();
-  }
-  return {commands::PathStyle::Windows, windows_path_kind,
-          [explorer](const std::string& folder) { return launch_detached(explorer, folder); }};
-}
-
-commands::FolderShell explorer_folder_shell() {
-  return explorer_folder_shell(windows_folder());
-}
-
-} // namespace tovanel::shell::win32
+} // namespace win32
+} // namespace tovanel::shell
