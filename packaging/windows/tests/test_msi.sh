@@ -21,7 +21,8 @@ older=$WINEPREFIX/older
 older_version=$(awk -F. '{ print $1 "." $2 "." ($3 > 0 ? $3 - 1 : 0) }' <<<"$version")
 [ "$older_version" != "$version" ] || older_version=0.0.1
 env -u SIGN_PKCS12 -u WEBVIEW2_BOOTSTRAPPER "$here/../package.sh" "$tools/console_window_stand_in.exe" \
-  "$build/ship/WebView2Loader.dll" "$here/../../../icons/icon.ico" "$older_version" "$older" >/dev/null
+  "$build/ship/WebView2Loader.dll" "$here/../../../icons/icon.ico" "$older_version" "$older" \
+  "$build/ship/libidn2-0.dll" "$build/ship/libidn2-source.txt" >/dev/null
 older_msi=$older/tovanel-agent-$older_version.msi
 older_product=$(msiinfo export "$older_msi" Property | sed -n 's/^ProductCode\t//p' | tr -d '\r')
 
