@@ -49,7 +49,10 @@ step "copying the checkout" copy_checkout
 step "the interface build" bash -c 'cd "$1/ui" && npm run --silent build' _ "$copy"
 
 same() { # name first second
-  if cmp -s "$2" "$3"; then
+  if [ ! -f "$2" ] || [ ! -f "$3" ]; then
+    echo "MISSING: $1 ($([ -f "$2" ] || echo "$2 ")$([ -f "$3" ] || echo "$3"))"
+    failed=$((failed + 1))
+  elif cmp -s "$2" "$3"; then
     echo "same: $1"
     passed=$((passed + 1))
   else
