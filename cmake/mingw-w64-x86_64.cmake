@@ -1,6 +1,7 @@
 # Cross-building the host for 64-bit Windows with Debian's MinGW-w64 compilers
 # (the POSIX-threads variants, so std::thread works). Programs are linked
-# statically and so need no MinGW runtime DLLs; tests run under Wine.
+# statically and so need no MinGW runtime DLLs (libidn2 alone is a DLL, see
+# WindowsDependencies.cmake); tests run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
