@@ -92,6 +92,9 @@ installed=$(wine "$tools/file_version.exe" "$(winepath -w "$dir/tovanel-agent.ex
 check "the installed program's version is $version (read $installed)" test "$installed" = "$version"
 check "it is the shipped program" cmp -s "$dir/tovanel-agent.exe" "$build/ship/tovanel-agent.exe"
 check "the loader is installed beside it" test -f "$dir/WebView2Loader.dll"
+for file in libidn2-0.dll libidn2-source.txt; do
+  check "$file is installed beside it" cmp -s "$dir/$file" "$build/ship/$file"
+done
 check "the Start-menu entry exists" shortcut_exists
 check "the $older_version build is no longer registered" bash -c \
   "! wine reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$older_product' >/dev/null 2>&1"
