@@ -44,6 +44,15 @@ copy_checkout() {
       [ ! -d "$source/$package/node_modules" ] || ln -s "$source/$package/node_modules" "$copy/$package/node_modules"
     done
 }
+# The first builds' packages must be of this commit, or they differ for that alone.
+now=$("$source/packaging/source_date.sh" "$source")
+for stamp in "$first_linux/packages/source-date.txt" "$first_windows/source-date.txt"; do
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" != "$now" ]; then
+    echo "reproduce: $(dirname "$stamp") was packaged for '$(cat "$stamp")', not '$now': build it again first"
+    echo "reproduce: 0 passed, 1 failed"
+    exit 1
+  fi
+done
 unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 step "copying the checkout" copy_checkout
 step "the interface build" bash -c 'cd "$1/ui" && npm run --silent build' _ "$copy"
