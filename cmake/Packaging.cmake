@@ -40,4 +40,5 @@ if(TOVANEL_BUILD_TESTS AND NOT TOVANEL_SANITIZE)
   add_test(NAME package_contents
            COMMAND ${CMAKE_SOURCE_DIR}/packaging/check_package.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(package_contents PROPERTIES TIMEOUT 300)
+  add_test(NAME package_source_date COMMAND ${CMAKE_SOURCE_DIR}/packaging/test_source_date.sh)
 endif()
