@@ -30,6 +30,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # is started, not linked, by the folder and link commands.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
+set(CPACK_TOVANEL_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/cpack_source_date.cmake)
 include(CPack)
 
 # Builds the package when needed, unpacks it into a scratch folder and checks
@@ -38,4 +40,5 @@ if(TOVANEL_BUILD_TESTS AND NOT TOVANEL_SANITIZE)
   add_test(NAME package_contents
            COMMAND ${CMAKE_SOURCE_DIR}/packaging/check_package.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(package_contents PROPERTIES TIMEOUT 300)
+  add_test(NAME package_source_date COMMAND ${CMAKE_SOURCE_DIR}/packaging/test_source_date.sh)
 endif()

@@ -1,7 +1,10 @@
 # The libraries of the Windows build, under the target names the Linux build
 # gets from find_package and pkg-config, so the host's own CMake files stay
-# the same for both. Brotli, libidn2 and libcurl are static builds from the
-# cache that scripts/windows/build-libs.sh fills; zlib is the MinGW sysroot's.
+# the same for both. Brotli and libcurl are static builds from the cache that
+# scripts/windows/build-libs.sh fills; zlib is the MinGW sysroot's. libidn2
+# (LGPL, with its bundled libunistring) is a DLL from the same cache, so that
+# a user may replace it: it is copied beside every program of the build, and
+# ships beside the console (TOVANEL_IDN2_DLL).
 
 function(tovanel_static_library target header)
   cmake_parse_arguments(L "" "" "LIBS;SYSTEM;DEFINES" ${ARGN})
@@ -21,7 +24,24 @@ set(ZLIB_USE_STATIC_LIBS ON) # libz.a, not the import library of zlib1.dll
 find_package(ZLIB REQUIRED)
 tovanel_static_library(PkgConfig::BROTLI brotli/decode.h
   LIBS brotlienc-static brotlidec-static brotlicommon-static)
-tovanel_static_library(PkgConfig::IDN2 idn2.h LIBS idn2 DEFINES IDN2_STATIC)
+find_path(IDN2_INCLUDE idn2.h REQUIRED)
+find_library(IDN2_IMPORT_LIB NAMES libidn2.dll.a REQUIRED)
+get_filename_component(idn2_prefix ${IDN2_INCLUDE} DIRECTORY)
+set(TOVANEL_IDN2_DLL ${idn2_prefix}/bin/libidn2-0.dll)
+if(NOT EXISTS ${TOVANEL_IDN2_DLL})
+  message(FATAL_ERROR "libidn2's DLL is not at ${TOVANEL_IDN2_DLL}")
+endif()
+# The Debian source version it was built from: the cache folder's name.
+get_filename_component(idn2_folder ${idn2_prefix} NAME)
+string(REGEX REPLACE "^libidn2-(.*)-dll$" "\\1" TOVANEL_IDN2_SOURCE_VERSION ${idn2_folder})
+add_library(PkgConfig::IDN2 INTERFACE IMPORTED GLOBAL)
+target_include_directories(PkgConfig::IDN2 SYSTEM INTERFACE ${IDN2_INCLUDE})
+target_link_libraries(PkgConfig::IDN2 INTERFACE ${IDN2_IMPORT_LIB})
+# Test discovery runs the test programs while building, so the DLL is in
+# place from configuring on.
+foreach(folder IN ITEMS bin tests tools)
+  file(COPY ${TOVANEL_IDN2_DLL} DESTINATION ${CMAKE_BINARY_DIR}/${folder})
+endforeach()
 tovanel_static_library(CURL::libcurl curl/curl.h LIBS curl
   SYSTEM ${ZLIB_LIBRARIES} ws2_32 crypt32 bcrypt secur32 advapi32 DEFINES CURL_STATICLIB)
 

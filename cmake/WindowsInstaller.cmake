@@ -26,6 +26,16 @@ set(TOVANEL_INSTALLER ${CMAKE_BINARY_DIR}/tovanel-agent-setup-${PROJECT_VERSION}
 set(TOVANEL_MSI ${CMAKE_BINARY_DIR}/tovanel-agent-${PROJECT_VERSION}.msi)
 set(loader $<TARGET_FILE_DIR:tovanel-agent>/WebView2Loader.dll)
 set(icon ${CMAKE_SOURCE_DIR}/icons/icon.ico)
+# Where libidn2's source is, shipped beside its DLL (an LGPL written offer).
+string(REGEX REPLACE "-[^-]*$" "" TOVANEL_IDN2_VERSION ${TOVANEL_IDN2_SOURCE_VERSION})
+set(idn2_offer ${CMAKE_BINARY_DIR}/libidn2-source.txt)
+configure_file(${packaging}/libidn2-source.txt.in ${idn2_offer} @ONLY NEWLINE_STYLE CRLF)
+# The commit and its time, which the packages carry (source_date.sh): looked
+# at on every build, so a new commit makes them again.
+set(source_date ${CMAKE_BINARY_DIR}/source-date.txt)
+add_custom_target(source_date
+  COMMAND ${CMAKE_SOURCE_DIR}/packaging/source_date.sh ${CMAKE_SOURCE_DIR} ${source_date}
+  BYPRODUCTS ${source_date} VERBATIM)
 add_custom_command(
   OUTPUT ${TOVANEL_SHIP_DIR}/tovanel-agent.exe ${CMAKE_BINARY_DIR}/tovanel-agent.debug
          ${TOVANEL_INSTALLER} ${TOVANEL_MSI}
@@ -33,9 +43,10 @@ add_custom_command(
           SIGN_TIMESTAMP=${TOVANEL_SIGN_TIMESTAMP}
           WEBVIEW2_BOOTSTRAPPER=${TOVANEL_WEBVIEW2_BOOTSTRAPPER}
           ${packaging}/package.sh $<TARGET_FILE:tovanel-agent> ${loader} ${icon}
-          ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}
-  DEPENDS tovanel-agent ${package_inputs} ${packaging}/package.sh ${packaging}/sign.sh
+          ${PROJECT_VERSION} ${CMAKE_BINARY_DIR} ${TOVANEL_IDN2_DLL} ${idn2_offer}
+  DEPENDS tovanel-agent source_date ${source_date} ${package_inputs} ${TOVANEL_IDN2_DLL} ${idn2_offer} ${packaging}/package.sh ${packaging}/sign.sh
           ${packaging}/tovanel-agent.nsi ${packaging}/tovanel-agent.wxs ${icon}
+          ${CMAKE_SOURCE_DIR}/packaging/source_date.sh
   COMMENT "Making the shipped program, the NSIS installer and the MSI"
   VERBATIM)
 add_custom_target(windows_installers ALL

@@ -1,6 +1,7 @@
 # Cross-building the host for 64-bit Windows with Debian's MinGW-w64 compilers
 # (the POSIX-threads variants, so std::thread works). Programs are linked
-# statically and so need no MinGW runtime DLLs; tests run under Wine.
+# statically and so need no MinGW runtime DLLs (libidn2 alone is a DLL, see
+# WindowsDependencies.cmake); tests run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -22,7 +23,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 find_program(TOVANEL_WINE wine REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/windows/wine-run.sh)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No link time in the PE header: the same sources give the same program.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
 
 # try_compile projects see the same library prefixes.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TOVANEL_WINDOWS_LIB_PREFIXES)

@@ -11,8 +11,11 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
 
 deb=$(ls -t "$build"/packages/tovanel-agent_*.deb 2>/dev/null | head -1)
-if [ -z "$deb" ] || [ "$program" -nt "$deb" ]; then
+# The package carries its commit's time: a new commit makes it again.
+source_date=$("$(dirname "$0")/source_date.sh" "$(dirname "$0")")
+if [ -z "$deb" ] || [ "$program" -nt "$deb" ] || [ "$(cat "$build/packages/source-date.txt" 2>/dev/null)" != "$source_date" ]; then
   (cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; echo "FAIL: cpack"; exit 1; }
+  echo "$source_date" >"$build/packages/source-date.txt"
   deb=$(ls -t "$build"/packages/tovanel-agent_*.deb | head -1)
 fi
 echo "package: $deb"

@@ -13,9 +13,11 @@ packages=(
   webkit2gtk-driver python3
   clang libclang-rt-14-dev llvm dpkg-dev desktop-file-utils file
   # The Windows build: cross compiler, windres, zlib, the installer makers
-  # (NSIS; wixl and msibuild of msitools), Authenticode signing, Wine to test.
+  # (NSIS; wixl and msibuild of msitools), Authenticode signing, Wine to test,
+  # libfaketime (the MSI's clock held at the commit's time) and diffoscope
+  # (what differs when two builds of one commit do).
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev nsis wine wine64
-  wixl msitools osslsigncode openssl
+  wixl msitools osslsigncode openssl faketime diffoscope-minimal
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)
 

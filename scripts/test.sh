@@ -16,6 +16,12 @@ record() { # name exit-code passed failed
   summaries+=("$name: $passed passed, $failed failed")
 }
 
+# A runner whose log ($logs/<name>) ends with "<name>: N passed, M failed".
+record_summary() { # name exit-code
+  record "$1" "$2" "$(sed -nE "s/^$1: ([0-9]+) passed.*/\\1/p" "$logs/$1")" \
+    "$(sed -nE "s/^$1: [0-9]+ passed, ([0-9]+) failed\$/\\1/p" "$logs/$1")"
+}
+
 ctest_runner() { # name title command...
   local name=$1 title=$2
   shift 2
@@ -29,8 +35,7 @@ ctest_runner() { # name title command...
 echo "== Formatting and type checks (make lint)"
 scripts/lint.sh 2>&1 | tee "$logs/lint"
 code=${PIPESTATUS[0]}
-record lint "$code" "$(sed -nE 's/^lint: ([0-9]+) passed.*/\1/p' "$logs/lint")" \
-  "$(sed -nE 's/^lint: [0-9]+ passed, ([0-9]+) failed$/\1/p' "$logs/lint")"
+record_summary lint "$code"
 
 ctest_runner ctest "C++ tests (ctest)" \
   bash -c 'cd "$1" && ctest --output-on-failure -j "$(nproc)"' _ "$BUILD_DIR"
@@ -44,6 +49,12 @@ ctest_runner windows "Windows C++ tests under Wine (ctest)" \
   bash -c 'cd "$1" && ctest --output-on-failure -j 2 --repeat until-pass:2' _ \
   "${WINDOWS_BUILD_DIR:-build-windows}"
 WINEPREFIX=${TMPDIR:-/tmp}/tovanel-wine-$(id -u) wineserver -k 2>/dev/null || true
+
+# What ships, built a second time elsewhere and compared byte for byte.
+echo "== Reproducible builds (packaging/reproduce.sh)"
+packaging/reproduce.sh "$BUILD_DIR" "${WINDOWS_BUILD_DIR:-build-windows}" 2>&1 | tee "$logs/reproduce"
+code=${PIPESTATUS[0]}
+record_summary reproduce "$code"
 
 echo "== Short fuzz runs"
 fuzz/run_fuzzers.sh "${FUZZ_SECONDS:-15}" 2>&1 | tee "$logs/fuzz"

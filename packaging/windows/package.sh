@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# package.sh PROGRAM LOADER ICON VERSION OUT_DIR: makes what the Windows build
-# ships, in OUT_DIR:
+# package.sh PROGRAM LOADER ICON VERSION OUT_DIR IDN2_DLL IDN2_SOURCE: makes
+# what the Windows build ships, in OUT_DIR:
 #   ship/tovanel-agent.exe, ship/WebView2Loader.dll  the stripped program, its loader
+#   ship/libidn2-0.dll, ship/libidn2-source.txt      libidn2 (LGPL), stripped, and
+#                                                    where its source is
 #   tovanel-agent.debug                              the program's symbols (its debug link)
 #   tovanel-agent-setup-VERSION.exe                  the per-user NSIS installer
 #   uninstall.exe                                    a copy of the uninstaller it carries
@@ -9,12 +11,28 @@
 # The program, both installers and the NSIS uninstaller are signed by sign.sh
 # (which signs only when SIGN_PKCS12 is given). WEBVIEW2_BOOTSTRAPPER, when
 # given, is the Evergreen bootstrapper that the NSIS installer carries.
+#
+# Unsigned, the same commit gives the same bytes on every build: the files and
+# both installers carry the commit's time (source_date.sh), never the build's,
+# and the MSI's product and package codes are derived from the version and the
+# commit rather than drawn at random.
 set -euo pipefail
-program=$1 loader=$2 icon=$3 version=$4 out=$5
+program=$1 loader=$2 icon=$3 version=$4 out=$5 idn2=$6 idn2_source=$7
 here=$(cd "$(dirname "$0")" && pwd)
 sign=$here/sign.sh
 tools=x86_64-w64-mingw32
 ship=$out/ship
+
+read -r epoch commit < <("$here/../source_date.sh" "$here")
+export SOURCE_DATE_EPOCH=$epoch
+# wixl and msibuild write the time of day into the MSI: they run with the
+# clock stopped at the commit's time (libfaketime).
+at_commit_time() { TZ=UTC faketime -f "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" "$@"; }
+# A code for this build of the MSI, the same for every build of one version and commit.
+msi_code() { # purpose
+  python3 -c 'import sys, uuid; print("{%s}" % str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' \
+    "$(sed -n 's/.*UpgradeCode="\([^"]*\)".*/\1/p' "$here/tovanel-agent.wxs")" "$1 $version $commit"
+}
 
 mkdir -p "$ship"
 # Symbols apart, the program stripped, and a debug link from one to the other,
@@ -24,6 +42,11 @@ mkdir -p "$ship"
 (cd "$out" && "$tools-objcopy" --add-gnu-debuglink=tovanel-agent.debug ship/tovanel-agent.exe)
 "$sign" "$ship/tovanel-agent.exe"
 cp "$loader" "$ship/WebView2Loader.dll"
+"$tools-strip" --strip-all -o "$ship/libidn2-0.dll" "$idn2"
+cp "$idn2_source" "$ship/libidn2-source.txt"
+
+# The installers keep their files' times.
+touch -d "@$epoch" "$ship"/*
 
 nsis_options=()
 if [ -n "${WEBVIEW2_BOOTSTRAPPER:-}" ]; then
@@ -40,9 +63,12 @@ chmod 644 "$out/uninstall.exe"
 msi=$out/tovanel-agent-$version.msi
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-cp "$ship/tovanel-agent.exe" "$ship/WebView2Loader.dll" "$stage/"
+cp "$ship/tovanel-agent.exe" "$ship/WebView2Loader.dll" "$ship/libidn2-0.dll" \
+  "$ship/libidn2-source.txt" "$stage/"
 cp "$icon" "$stage/icon.ico"
-(cd "$stage" && wixl -a x64 -D Version="$version" -o "$stage/package.msi" "$here/tovanel-agent.wxs")
+touch -d "@$epoch" "$stage"/*
+(cd "$stage" && at_commit_time wixl -a x64 -D Version="$version" -D ProductCode="$(msi_code product)" \
+  -o "$stage/package.msi" "$here/tovanel-agent.wxs")
 # What wixl cannot say, set in its tables: the property that skips the runtime
 # check is secure, so that it reaches the elevated part of a per-machine
 # install; and a rebuild of the installed version replaces it (the upgrade's
@@ -55,11 +81,13 @@ cp "$icon" "$stage/icon.ico"
 # (OICI). Windows Installer 5 applies it when it creates the folder.
 upgrade_code=$(msiinfo export "$stage/package.msi" Property | sed -n 's/^UpgradeCode\t//p' | tr -d '\r')
 install_folder_sddl='O:BAG:SYD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FRFX;;;BU)'
-msibuild "$stage/package.msi" \
+at_commit_time msibuild "$stage/package.msi" \
   -q "UPDATE Property SET Value='SKIPWEBVIEW2CHECK;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE Property='SecureCustomProperties'" \
   -q "DELETE FROM Upgrade WHERE ActionProperty='WIX_UPGRADE_DETECTED'" \
   -q "INSERT INTO Upgrade (UpgradeCode, VersionMax, Attributes, ActionProperty) VALUES ('$upgrade_code', '$version', 513, 'WIX_UPGRADE_DETECTED')" \
   -q 'CREATE TABLE `MsiLockPermissionsEx` (`MsiLockPermissionsEx` CHAR(72) NOT NULL, `LockObject` CHAR(72) NOT NULL, `Table` CHAR(32) NOT NULL, `SDDLText` CHAR(0) NOT NULL, `Condition` CHAR(255) PRIMARY KEY `MsiLockPermissionsEx`)' \
   -q "INSERT INTO \`MsiLockPermissionsEx\` (\`MsiLockPermissionsEx\`, \`LockObject\`, \`Table\`, \`SDDLText\`) VALUES ('InstallFolderAccess', 'INSTALLDIR', 'CreateFolder', '$install_folder_sddl')"
-"$sign" "$stage/package.msi"
+# The package code (the summary's revision number), which wixl draws at random.
+at_commit_time msibuild "$stage/package.msi" -s "Pos Tovanel Agent" Silvanode "x64;1033" "$(msi_code package)"
+"$sign" --as "$(basename "$msi")" "$stage/package.msi"
 mv "$stage/package.msi" "$msi"

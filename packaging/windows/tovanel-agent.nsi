@@ -1,7 +1,7 @@
 ; The console's NSIS installer: a per-user install (no administrator) into
 ; %LOCALAPPDATA%\Programs\Pos Tovanel Agent, a Start-menu entry and an
 ; uninstaller. makensis is given PROGRAM_DIR (the folder holding the shipped
-; tovanel-agent.exe and WebView2Loader.dll), ICON_FILE, VERSION, OUT_FILE and
+; tovanel-agent.exe, WebView2Loader.dll, libidn2-0.dll and libidn2-source.txt), ICON_FILE, VERSION, OUT_FILE and
 ; SIGN (the signing script, run on the installer and the uninstaller), and
 ; WEBVIEW2_BOOTSTRAPPER when the Evergreen bootstrapper is to be carried,
 ; UNINSTALLER_COPY where a copy of the uninstaller is to be kept.
@@ -29,7 +29,7 @@ SetCompressor /SOLID lzma
 !define WEBVIEW2_DOWNLOAD "https://go.microsoft.com/fwlink/p/?LinkId=2124703"
 
 !finalize '"${SIGN}" "%1"'
-!uninstfinalize '"${SIGN}" "%1"'
+!uninstfinalize '"${SIGN}" --as uninstall.exe "%1"'
 ; A copy of the signed uninstaller, whose signature a build can then check.
 !ifdef UNINSTALLER_COPY
   !uninstfinalize 'cp "%1" "${UNINSTALLER_COPY}"'
@@ -140,6 +140,8 @@ Section "Install"
   ${EndIf}
   File "${PROGRAM_DIR}/tovanel-agent.exe"
   File "${PROGRAM_DIR}/WebView2Loader.dll"
+  File "${PROGRAM_DIR}/libidn2-0.dll"
+  File "${PROGRAM_DIR}/libidn2-source.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\tovanel-agent.exe"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -163,6 +165,8 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$INSTDIR\tovanel-agent.exe"
   Delete "$INSTDIR\WebView2Loader.dll"
+  Delete "$INSTDIR\libidn2-0.dll"
+  Delete "$INSTDIR\libidn2-source.txt"
   Delete "$INSTDIR\install.log"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

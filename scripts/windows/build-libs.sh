@@ -2,9 +2,14 @@
 # Builds the Windows program's C libraries (Brotli, libidn2, libcurl with
 # Schannel and zlib) from Debian's source packages with the MinGW-w64 cross
 # compiler, once, into a cache outside the work tree keyed by each package's
-# source version: $TOVANEL_WINDOWS_CACHE/<package>-<version>/ (default
-# /var/cache/tovanel-windows). A later run, from any clone on this machine,
-# finds the finished prefix and builds nothing.
+# source version and build form: $TOVANEL_WINDOWS_CACHE/<package>-<version><form>/
+# (default /var/cache/tovanel-windows). A later run, from any clone on this
+# machine, finds the finished prefix and builds nothing.
+#
+# Brotli and libcurl are static. libidn2 (with the libunistring it bundles,
+# LGPL-3.0-or-later) is a DLL, libidn2-0.dll, so that the program's users may
+# replace it as the LGPL allows; its form "-dll" keeps it apart from a static
+# build that an older cache holds.
 #
 # Prints the installed prefixes, separated by ";", on the standard output
 # (CMake's list form); everything else goes to the standard error stream.
@@ -18,6 +23,9 @@ jobs=${JOBS:-2}
 
 log() { echo "build-libs: $*" >&2; }
 
+# The cache folder's suffix for a package's build form.
+form() { [ "$1" = libidn2 ] && echo -dll || true; }
+
 # The source versions apt knows for a package, newest first.
 known_versions() {
   apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -rV | uniq
@@ -27,8 +35,8 @@ known_versions() {
 cached_prefix() {
   local version
   for version in $(known_versions "$1"); do
-    if [ -f "$cache_root/$1-$version/.complete" ]; then
-      echo "$cache_root/$1-$version"
+    if [ -f "$cache_root/$1-$version$(form "$1")/.complete" ]; then
+      echo "$cache_root/$1-$version$(form "$1")"
       return 0
     fi
   done
@@ -55,8 +63,10 @@ build_brotli() { # source prefix
 }
 
 build_libidn2() { # source prefix
-  (cd "$1" && ./configure --host=$host CC=$cc --prefix="$2" --disable-shared --enable-static \
-    --with-included-unistring --disable-doc --disable-nls --without-libiconv-prefix >&2 &&
+  # The DLL carries the GCC runtime it needs, so it depends on Windows' own DLLs only.
+  (cd "$1" && ./configure --host=$host CC=$cc --prefix="$2" --enable-shared --disable-static \
+    --with-included-unistring --disable-doc --disable-nls --without-libiconv-prefix \
+    LDFLAGS="-static-libgcc -Wl,--no-insert-timestamp" >&2 &&
     make -j "$jobs" -C gl >&2 && make -j "$jobs" -C unistring >&2 && make -j "$jobs" -C lib install >&2)
 }
 
@@ -81,7 +91,7 @@ for package in brotli libidn2 curl; do
   log "fetching the source of $package"
   version=$(fetch_source "$package" "$work")
   source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n1)
-  prefix="$cache_root/$package-$version"
+  prefix="$cache_root/$package-$version$(form "$package")"
   log "building $package $version into $prefix"
   rm -rf "$prefix"
   mkdir -p "$prefix"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What ships: the program in ship/ is the built one stripped of its symbols,
 # with a debug link naming tovanel-agent.debug (and matching its checksum),
-# which holds the symbols; the MSI carries the shipped program and its loader.
+# which holds the symbols; libidn2 (LGPL) is a DLL beside it, which needs only
+# Windows' own DLLs, with the text that says where its source is; the MSI
+# carries them all.
 # Usage: test_shipped.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -29,8 +31,22 @@ file_crc() { python3 -c 'import sys, zlib; print("%08x" % zlib.crc32(open(sys.ar
 check "the debug link names tovanel-agent.debug" test "$(link_name)" = tovanel-agent.debug
 check "the debug link's checksum is the symbol file's" test "$(link_crc)" = "$(file_crc "$symbols")"
 
+imports() { "$tools-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z'; }
+check "the shipped program loads libidn2-0.dll" grep -qx libidn2-0.dll <(imports "$shipped")
+check "the built program holds no libidn2 of its own" \
+  bash -c "! $tools-nm '$build/bin/tovanel-agent.exe' | grep -q ' T idn2_lookup_u8$'"
+check "libidn2-0.dll needs only Windows' own DLLs" \
+  test -z "$(imports "$build/ship/libidn2-0.dll" | grep -vxE 'kernel32.dll|msvcrt.dll')"
+check "libidn2-0.dll is stripped" test "$(symbol_count "$build/ship/libidn2-0.dll")" -eq 0
+built_from=$(sed -n 's|^IDN2_INCLUDE:PATH=.*/libidn2-\(.*\)-dll/include$|\1|p' "$build/CMakeCache.txt")
+check "the source text names the Debian source it is built from ($built_from)" \
+  grep -qF "libidn2 $built_from, which" "$build/ship/libidn2-source.txt"
+
 (cd "$work" && msiextract "$build/tovanel-agent-$version.msi" >/dev/null)
 packed=$(find "$work" -name tovanel-agent.exe | head -1)
 check "the MSI carries the shipped program" cmp -s "$packed" "$shipped"
 check "the MSI carries the loader" cmp -s "$(find "$work" -name WebView2Loader.dll | head -1)" "$build/ship/WebView2Loader.dll"
+for file in libidn2-0.dll libidn2-source.txt; do
+  check "the MSI carries $file" cmp -s "$(find "$work" -name "$file" | head -1)" "$build/ship/$file"
+done
 finish
