@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     std::cerr << "console-bridge: " << bridge.error() << std::endl;
     return 1;
   }
-  auto router = facilities::console_router(config.value(), *bridge.value(), shell::launch_detached);
+  auto router = facilities::console_router(config.value(), *bridge.value(), shell::open_link);
   channel = std::make_unique<commands::CommandChannel>(router, shell::post_to_main,
                                                        shell::desktop_folder_shell());
 

@@ -1,5 +1,5 @@
 #pragma once
-// Starting a desktop program (the file manager, a link opener) without waiting for it.
+// Starting a desktop program (the file manager, the link opener) without waiting for it.
 #include <string>
 #include <vector>
 
@@ -12,5 +12,9 @@ namespace tovanel::shell {
 /// argument reaches the program exactly as given. Fails with the system's
 /// description (a missing program, an argument holding a NUL character, ...).
 Result<void> launch_detached(const std::vector<std::string>& argv);
+
+/// Opens a link with the desktop's opener of links, `xdg-open`, the link its
+/// one argument: the Shell facility's link opener on Linux.
+Result<void> open_link(const std::string& link);
 
 } // namespace tovanel::shell
