@@ -5,7 +5,7 @@
 // reply script must be plain ASCII JSON-in-JavaScript.
 //
 // Nothing leaves the process: the allowlist is empty (no HTTP request gets
-// past it), launches are only counted, and the Files facility works inside a
+// past it), no link is opened, and the Files facility works inside a
 // scratch folder.
 #include <chrono>
 #include <condition_variable>
@@ -29,7 +29,7 @@
 namespace {
 
 using namespace tovanel;
-using nlohmann::json;
+using json = tovanel::Json;
 
 facilities::FacilitySettings settings(const std::filesystem::path& data) {
   auto nothing = config::HttpAllowlist::compile({});
@@ -38,10 +38,11 @@ facilities::FacilitySettings settings(const std::filesystem::path& data) {
           "Silvanode.Desktop",
           "TovanelAgent",
           config::console_config_texts().version,
-          std::regex("^https?://")};
+          std::regex("^https?://"),
+          config::facility_table()};
 }
 
-Result<void> no_launch(const std::vector<std::string>&) {
+Result<void> no_link(const std::string&) {
   return {};
 }
 
@@ -120,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   hostile::HeadlessHost window;
-  facilities::FacilityRouter router = facilities::console_router(prepared, window, no_launch);
+  facilities::FacilityRouter router = facilities::console_router(prepared, window, no_link);
   MainQueue main_queue;
   commands::CommandChannel channel(
       router, [&](std::function<void()> task) { main_queue.post(std::move(task)); }, no_folders);

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "host/common/json.hpp"
 
 #include "fuzz/scratch_folder.hpp"
 #include "host/facilities/files_facility.hpp"
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The facility's own calls take the path from JSON, which holds only UTF-8.
-  nlohmann::json message = {{"path", std::string(path)}, {"contents", "planted"}};
+  tovanel::Json message = {{"path", std::string(path)}, {"contents", "planted"}};
   (void)sandbox.files.answer("writeFile", message);
   (void)sandbox.files.answer("readTextFile", message);
   (void)sandbox.files.answer("exists", message);

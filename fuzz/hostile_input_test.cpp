@@ -22,7 +22,7 @@ namespace tovanel::hostile {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using json = tovanel::Json;
 
 std::vector<TableRow> table(const std::string& name) {
   auto rows = read_table(std::string(TOVANEL_HOSTILE_DIR) + "/" + name);
@@ -100,7 +100,7 @@ TEST(HostileUrls, EachGetsItsExpectedAnswerFromTheConsoleAllowlist) {
 }
 
 // The error text of a facility answer, or what it answered instead.
-std::string error_of(const facilities::Outcome& outcome) {
+std::string error_of(const commands::Outcome& outcome) {
   return outcome.ok()
              ? "<answered " + outcome.value().dump(-1, ' ', true, json::error_handler_t::replace) +
                    ">"

@@ -94,13 +94,13 @@ struct Page {
 };
 
 // The channel and the facility router as the console wires them, with the
-// console's own allowlist; no window, and a launcher that only counts.
+// console's own allowlist; no window, and a link opener that opens nothing.
 class Console {
 public:
   explicit Console(Page& page)
-      : page_(page), router_(facilities::console_router(
-                         settings(), window_,
-                         [](const std::vector<std::string>&) -> Result<void> { return {}; })),
+      : page_(page),
+        router_(facilities::console_router(settings(), window_,
+                                           [](const std::string&) -> Result<void> { return {}; })),
         channel_(router_, shell::post_to_main,
                  {commands::PathStyle::Posix,
                   [](const std::string&) { return commands::PathKind::Missing; },
@@ -130,7 +130,8 @@ private:
             "Silvanode.Desktop",
             "TovanelAgent",
             config::console_config_texts().version,
-            std::regex("^https?://")};
+            std::regex("^https?://"),
+            config::facility_table()};
   }
 
   Page& page_;

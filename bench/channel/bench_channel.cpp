@@ -30,7 +30,7 @@ using http::testing::LoopbackServer;
 const std::string kBody = R"({"syncStatus":"Idle","configuration":{"locationName":"Store 12"}})";
 LoopbackServer* server = nullptr;
 
-Result<void> no_launch(const std::vector<std::string>&) {
+Result<void> no_link(const std::string&) {
   return Error{"not in a benchmark"};
 }
 
@@ -45,7 +45,7 @@ struct Console {
   commands::CommandChannel channel;
 
   explicit Console(const config::HostConfig& config)
-      : router(facilities::console_router(config, window, no_launch)),
+      : router(facilities::console_router(config, window, no_link)),
         channel(router, shell::post_to_main, no_folders) {}
 
   // Posts each message and runs the main loop until every one is answered;

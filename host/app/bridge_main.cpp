@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   }
   page_commands.start(
       [&] {
-        return facilities::console_router(config.value(), *bridge.value(), shell::launch_detached);
+        return facilities::console_router(config.value(), *bridge.value(), shell::open_link);
       },
       shell::post_to_main, shell::desktop_folder_shell());
 

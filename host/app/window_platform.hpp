@@ -9,7 +9,7 @@
 namespace tovanel::app {
 
 struct WindowPlatform {
-  facilities::Launcher open_link;     // for the Shell facility
+  facilities::LinkOpener open_link;   // for the Shell facility
   commands::FolderShell folder_shell; // for "open_directory"
 };
 

@@ -3,7 +3,8 @@
 // others the page may call). Facility messages arrive on the channel as
 //   {"cmd":"__facility","callback":N,"error":M,"module":"Http","message":{...}}
 // and are handed to one FacilityDispatcher, which finds the module's Facility
-// and hands it the operation (the message's `cmd`).
+// and hands it the operation (the message's `cmd`) once the configuration
+// opens it. Modules are built on table_facility.hpp.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,8 +35,6 @@ inline constexpr const char* kFacilityCommand = "__facility";
 class Facility {
 public:
   virtual ~Facility() = default;
-  /// Whether the module answers `operation`: the router refuses any other.
-  virtual bool has(std::string_view operation) const = 0;
   /// Answers one call of `operation`, one the module has, exactly once
   /// through `reply`, at once or later from any thread.
   virtual void handle(std::string_view operation, const Json& message, ReplyFn reply) = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // A module's operations: one row per operation the module answers, its name
 // on the command channel beside the handler that answers it. The table is the
-// module's dispatch; the router asks it whether the module has an operation.
+// module's dispatch (table_facility.hpp), held at compile time to the
+// configuration's list of the module's open operations (names_exactly).
 #include <array>
 #include <cstddef>
 #include <span>

@@ -35,8 +35,9 @@ FacilityAccess access(const FacilityOperations& operations) {
   return {std::string(operations.module), {operations.names.begin(), operations.names.end()}};
 }
 
-// The console's facility table: which modules are present and what of each
-// is open. The router that applies it is built by facilities::console_router.
+} // namespace
+
+// The router that applies it is built by facilities::console_router.
 std::vector<FacilityAccess> facility_table() {
   return {
       access(kHttpOperations),         access(kFilesOperations),  access(kPathOperations),
@@ -44,8 +45,6 @@ std::vector<FacilityAccess> facility_table() {
       access(kNotificationOperations), access(kWindowOperations),
   };
 }
-
-} // namespace
 
 const FacilityAccess* HostConfig::facility(std::string_view module) const {
   const auto it = std::find_if(facilities.begin(), facilities.end(),

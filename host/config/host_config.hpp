@@ -85,6 +85,10 @@ struct ConfigTexts {
   std::vector<std::string> http_allowlist;
 };
 
+/// The console's facility table: which modules are present and what of each
+/// is open (every list of facility_operations.hpp).
+std::vector<FacilityAccess> facility_table();
+
 /// The console's own texts: the project's version (4.1.3 today), "^https?://" and the five
 /// allowlist patterns.
 ConfigTexts console_config_texts();

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "host/facilities/immediate_facility.hpp"
+#include "host/commands/table_facility.hpp"
 
 namespace tovanel::facilities {
 
@@ -17,7 +17,7 @@ struct AppIdentity {
   std::function<std::string()> shell_version; // asked on each call
 };
 
-class AppFacility final : public ImmediateFacility<AppFacility> {
+class AppFacility final : public commands::TableFacility<AppFacility> {
 public:
   explicit AppFacility(AppIdentity identity);
   static Operations operations();

@@ -27,7 +27,7 @@ FacilitySettings facility_settings(const config::HostConfig& config) {
 }
 
 FacilityRouter::Modules console_modules(const FacilitySettings& settings, HostPort& host,
-                                        Launcher launcher) {
+                                        LinkOpener open_link) {
   FacilityRouter::Modules modules;
   const auto put = [&](const config::FacilityOperations& operations,
                        std::unique_ptr<commands::Facility> facility) {
@@ -41,7 +41,7 @@ FacilityRouter::Modules console_modules(const FacilitySettings& settings, HostPo
   put(config::kPathOperations, std::make_unique<PathFacility>(
                                    BaseFolders{settings.data_folder, settings.bundle_identifier}));
   put(config::kShellOperations,
-      std::make_unique<ShellFacility>(settings.shell_open_pattern, std::move(launcher)));
+      std::make_unique<ShellFacility>(settings.shell_open_pattern, std::move(open_link)));
   put(config::kAppOperations,
       std::make_unique<AppFacility>(AppIdentity{settings.product_name, settings.version,
                                                 [&host] { return host.shell_version(); }}));
@@ -51,13 +51,14 @@ FacilityRouter::Modules console_modules(const FacilitySettings& settings, HostPo
   return modules;
 }
 
-FacilityRouter console_router(FacilitySettings settings, HostPort& host, Launcher launcher) {
-  return FacilityRouter(console_modules(settings, host, std::move(launcher)),
+FacilityRouter console_router(FacilitySettings settings, HostPort& host, LinkOpener open_link) {
+  return FacilityRouter(console_modules(settings, host, std::move(open_link)),
                         std::move(settings.access));
 }
 
-FacilityRouter console_router(const config::HostConfig& config, HostPort& host, Launcher launcher) {
-  return console_router(facility_settings(config), host, std::move(launcher));
+FacilityRouter console_router(const config::HostConfig& config, HostPort& host,
+                              LinkOpener open_link) {
+  return console_router(facility_settings(config), host, std::move(open_link));
 }
 
 } // namespace tovanel::facilities

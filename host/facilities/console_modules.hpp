@@ -13,7 +13,6 @@
 //
 // (the lists themselves are in host/config/facility_operations.hpp).
 #include <filesystem>
-#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -33,9 +32,8 @@ struct FacilitySettings {
   std::string product_name;
   std::string version;
   std::regex shell_open_pattern;
-  /// Which modules are present and which of their operations are open. Without
-  /// it, every operation that the facilities implement is open.
-  std::optional<std::vector<config::FacilityAccess>> access = std::nullopt;
+  /// Which modules are present and which of their operations are open.
+  std::vector<config::FacilityAccess> access;
   /// Inside data_folder but outside the Files scope (the web view's profile).
   std::vector<std::filesystem::path> files_excluded = {};
 };
@@ -43,14 +41,15 @@ struct FacilitySettings {
 /// The settings of the console's configuration, its facility table included.
 FacilitySettings facility_settings(const config::HostConfig& config);
 
-/// Every module of the console. `host` must outlive them; `launcher` opens
-/// links (xdg-open; on Windows, the shell's open verb).
+/// Every module of the console. `host` must outlive them; `open_link` opens
+/// the links that Shell admits.
 FacilityRouter::Modules console_modules(const FacilitySettings& settings, HostPort& host,
-                                        Launcher launcher);
+                                        LinkOpener open_link);
 
 /// The console's router, the one every program and test builds: its modules
 /// behind the settings' table.
-FacilityRouter console_router(FacilitySettings settings, HostPort& host, Launcher launcher);
-FacilityRouter console_router(const config::HostConfig& config, HostPort& host, Launcher launcher);
+FacilityRouter console_router(FacilitySettings settings, HostPort& host, LinkOpener open_link);
+FacilityRouter console_router(const config::HostConfig& config, HostPort& host,
+                              LinkOpener open_link);
 
 } // namespace tovanel::facilities

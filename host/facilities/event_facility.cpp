@@ -9,6 +9,7 @@
 #include "host/config/facility_operations.hpp"
 
 namespace tovanel::facilities {
+using commands::Outcome;
 
 namespace {
 
@@ -63,7 +64,7 @@ template <class Answer> Outcome on_event(const Json& message, Answer answer) {
 } // namespace
 
 EventFacility::Operations EventFacility::operations() {
-  static constexpr std::array<commands::Operation<Answer>, 3> kTable{{
+  static constexpr std::array<commands::Operation<Handler>, 3> kTable{{
       {"listen",
        [](EventFacility& f, const Json& m) {
          return on_event(m, [&](const std::string& event) { return f.listen(event, m); });
@@ -77,7 +78,7 @@ EventFacility::Operations EventFacility::operations() {
          return on_event(m, [&](const std::string& event) {
            auto payload = m.find("payload");
            f.emit(event, payload == m.end() ? Json(nullptr) : *payload);
-           return Outcome{nlohmann::json(nullptr)};
+           return Outcome{Json(nullptr)};
          });
        }},
   }};
@@ -92,7 +93,7 @@ Outcome EventFacility::listen(const std::string& event, const Json& message) {
   }
   const std::uint32_t id = next_id_++;
   listeners_.emplace(id, Listener{event, handler.value()});
-  return Outcome{nlohmann::json(id)};
+  return Outcome{Json(id)};
 }
 
 Outcome EventFacility::unlisten(const std::string& event, const Json& message) {
@@ -103,7 +104,7 @@ Outcome EventFacility::unlisten(const std::string& event, const Json& message) {
   if (auto it = listeners_.find(id.value()); it != listeners_.end() && it->second.event == event) {
     listeners_.erase(it);
   }
-  return Outcome{nlohmann::json(nullptr)};
+  return Outcome{Json(nullptr)};
 }
 
 } // namespace tovanel::facilities

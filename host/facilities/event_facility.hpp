@@ -12,14 +12,12 @@
 #include <map>
 #include <string>
 
+#include "host/commands/table_facility.hpp"
 #include "host/facilities/host_port.hpp"
-#include "host/facilities/immediate_facility.hpp"
 
 namespace tovanel::facilities {
 
-// Reads the page's message as sent (member order kept): the payload must
-// reach the page as the page sent it.
-class EventFacility final : public ImmediateFacility<EventFacility, Json> {
+class EventFacility final : public commands::TableFacility<EventFacility> {
 public:
   explicit EventFacility(HostPort& host);
   static Operations operations();
@@ -28,8 +26,8 @@ public:
   void emit(const std::string& event, const Json& payload);
 
 private:
-  Outcome listen(const std::string& event, const Json& message);
-  Outcome unlisten(const std::string& event, const Json& message);
+  commands::Outcome listen(const std::string& event, const Json& message);
+  commands::Outcome unlisten(const std::string& event, const Json& message);
 
   struct Listener {
     std::string event;

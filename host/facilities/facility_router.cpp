@@ -12,8 +12,7 @@ namespace tovanel::facilities {
 
 using commands::Reply;
 
-FacilityRouter::FacilityRouter(Modules modules,
-                               std::optional<std::vector<config::FacilityAccess>> access)
+FacilityRouter::FacilityRouter(Modules modules, std::vector<config::FacilityAccess> access)
     : access_(std::move(access)), modules_(std::move(modules)) {
   if (auto it = modules_.find(config::kEventOperations.module); it != modules_.end()) {
     events_ = dynamic_cast<EventFacility*>(it->second.get());
@@ -25,13 +24,9 @@ FacilityRouter::~FacilityRouter() = default;
 void FacilityRouter::dispatch(const std::string& module, const Json& message,
                               commands::ReplyFn reply) {
   const auto facility = modules_.find(module);
-  const config::FacilityAccess* access = nullptr;
-  if (access_) {
-    auto it = std::find_if(access_->begin(), access_->end(),
-                           [&](const config::FacilityAccess& a) { return a.module == module; });
-    access = it == access_->end() ? nullptr : &*it;
-  }
-  if (facility == modules_.end() || (access_ && access == nullptr)) {
+  const auto access = std::find_if(access_.begin(), access_.end(),
+                                   [&](const auto& a) { return a.module == module; });
+  if (facility == modules_.end() || access == access_.end()) {
     reply(Reply::failure(module_not_enabled(module)));
     return;
   }
@@ -41,11 +36,8 @@ void FacilityRouter::dispatch(const std::string& module, const Json& message,
     return;
   }
   const std::string& op = operation.value();
-  // The one refusal of an operation: one the module does not have, or one
-  // the table does not open.
-  if (!facility->second->has(op) ||
-      (access != nullptr &&
-       std::find(access->open.begin(), access->open.end(), op) == access->open.end())) {
+  // The one refusal of an operation: one the table does not open.
+  if (std::find(access->open.begin(), access->open.end(), op) == access->open.end()) {
     reply(Reply::failure(operation_refused(module, op)));
     return;
   }

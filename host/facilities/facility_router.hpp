@@ -6,16 +6,15 @@
 //
 // Which modules are present and which of their operations are open comes from
 // the configuration's facility table: a module must be both held and listed.
-// Any other operation of a present module is refused with
-// "'{module} > {operation}' not in the allowlist"; any other module (Process,
-// Os, Dialog, Cli, GlobalShortcut, Clipboard, ...) with
+// The table is the one place an operation is refused: any other operation of
+// a present module with "'{module} > {operation}' not in the allowlist"; any
+// other module (Process, Os, Dialog, Cli, GlobalShortcut, Clipboard, ...) with
 // "The `{module}` module is not enabled. You must enable one of its APIs in the allowlist."
-// Without a table, every module held is present and each answers the
-// operations it has. Either way, a module only sees operations it has.
+// A module only sees operations it has: each module's own table is held to
+// the configuration's list at compile time (facility_operations.hpp).
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,7 @@ class FacilityRouter final : public commands::FacilityDispatcher {
 public:
   using Modules = std::map<std::string, std::unique_ptr<commands::Facility>, std::less<>>;
 
-  FacilityRouter(Modules modules, std::optional<std::vector<config::FacilityAccess>> access);
+  FacilityRouter(Modules modules, std::vector<config::FacilityAccess> access);
   ~FacilityRouter() override;
 
   /// Whatever a module throws before it answers, the page gets one failure reply.
@@ -41,7 +40,7 @@ public:
   void emit(const std::string& event, const Json& payload);
 
 private:
-  std::optional<std::vector<config::FacilityAccess>> access_;
+  std::vector<config::FacilityAccess> access_;
   Modules modules_;
   EventFacility* events_ = nullptr; // owned by modules_
 };

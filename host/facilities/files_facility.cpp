@@ -11,13 +11,14 @@
 #include "host/facilities/file_calls.hpp"
 #include "host/facilities/platform_paths.hpp"
 #include "host/facilities/scoped_path.hpp"
+#include "host/http/pooled_work.hpp"
 #include "host/http/response_record.hpp"
 
 namespace tovanel::facilities {
 namespace fs = std::filesystem;
+using commands::Outcome;
 using http::kMaxReplyScript;
 using http::kMaxReplyValues;
-using nlohmann::json;
 
 Error file_failure(std::string_view what, const fs::path& path, std::string_view reason) {
   std::string text(what);
@@ -31,7 +32,7 @@ std::string the_file(const fs::path& path) {
   return "the file `" + path_text(path) + "`";
 }
 
-Result<std::string> contents_of(const json& message, const fs::path& path) {
+Result<std::string> contents_of(const Json& message, const fs::path& path) {
   auto it = message.find("contents");
   if (it == message.end()) {
     return Error{missing_field("contents")};
@@ -67,7 +68,7 @@ Outcome list_directory(const ScopedEntry& dir) {
   }
   std::sort(entries.value().begin(), entries.value().end(),
             [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
-  json out = json::array();
+  Json out = Json::array();
   for (const auto& e : entries.value()) {
     out.push_back({{"name", e.name},
                    {"path", e.path},
@@ -88,14 +89,11 @@ FilesFacility::~FilesFacility() {
   pool_.reset();
 }
 
-void FilesFacility::handle(std::string_view operation, const Json& message,
-                           commands::ReplyFn reply) {
-  pool_->post([this, operation = std::string(operation), message, reply = std::move(reply)] {
-    reply(immediate_reply(answer(operation, json(message))));
-  });
+void FilesFacility::post(commands::Work work, commands::ReplyFn reply) {
+  http::post_work(*pool_, std::move(work), std::move(reply));
 }
 
-Result<ScopedEntry> FilesFacility::in_scope(const json& message, ScopeUse use) const {
+Result<ScopedEntry> FilesFacility::in_scope(const Json& message, ScopeUse use) const {
   auto requested = string_field(message, "path");
   if (!requested) {
     return Error{requested.error()};
@@ -103,18 +101,19 @@ Result<ScopedEntry> FilesFacility::in_scope(const json& message, ScopeUse use) c
   return resolve_in_scope(data_folder_, requested.value(), use, excluded_);
 }
 
-namespace {
-
-// The answer about the entry the message names, once it is found in the scope.
-Outcome at_path(const Result<ScopedEntry>& entry, const json& message,
-                Outcome (*about)(const ScopedEntry&, const json&)) {
-  if (!entry) {
-    return Outcome{Error{entry.error()}};
-  }
-  return about(entry.value(), message);
+commands::Answer FilesFacility::on_entry(const Json& message, ScopeUse use, About about) {
+  return commands::Work{[this, message, use, about] {
+    auto entry = in_scope(message, use);
+    if (!entry) {
+      return Outcome{Error{entry.error()}};
+    }
+    return about(entry.value(), message);
+  }};
 }
 
-Outcome read_file(const ScopedEntry& file, const json&) {
+namespace {
+
+Outcome read_file(const ScopedEntry& file, const Json&) {
   // One value a byte, as Http's byte answers.
   auto read = read_file_bytes(file, kMaxReplyValues);
   if (!read) {
@@ -124,14 +123,14 @@ Outcome read_file(const ScopedEntry& file, const json&) {
     return Outcome{Error{too_large_for_page(
         the_file(file.path), "it holds more than " + std::to_string(kMaxReplyValues) + " bytes")}};
   }
-  json out = json::array();
+  Json out = Json::array();
   for (const char c : read.value().bytes) {
     out.push_back(static_cast<unsigned char>(c));
   }
   return Outcome{std::move(out)};
 }
 
-Outcome read_text_file(const ScopedEntry& file, const json&) {
+Outcome read_text_file(const ScopedEntry& file, const Json&) {
   // Each byte takes at least one character of script: a larger file never fits.
   auto read = read_file_bytes(file, kMaxReplyScript);
   if (!read) {
@@ -143,7 +142,7 @@ Outcome read_text_file(const ScopedEntry& file, const json&) {
   }
   // Control characters and invalid UTF-8 (as U+FFFD) grow up to sevenfold in
   // the script: counted before the replacement copies the text.
-  json text(std::move(read.value().bytes));
+  Json text(std::move(read.value().bytes));
   if (commands::script_value_size(text) > kMaxReplyScript) {
     return Outcome{too_large};
   }
@@ -151,10 +150,10 @@ Outcome read_text_file(const ScopedEntry& file, const json&) {
   if (is_valid_utf8(text.get_ref<const std::string&>())) {
     return Outcome{std::move(text)};
   }
-  return Outcome{json(replace_invalid_utf8(text.get_ref<const std::string&>()))};
+  return Outcome{Json(replace_invalid_utf8(text.get_ref<const std::string&>()))};
 }
 
-Outcome write_file(const ScopedEntry& file, const json& message) {
+Outcome write_file(const ScopedEntry& file, const Json& message) {
   auto contents = contents_of(message, file.path);
   if (!contents) {
     return Outcome{Error{contents.error()}};
@@ -163,42 +162,34 @@ Outcome write_file(const ScopedEntry& file, const json& message) {
   if (!written) {
     return Outcome{Error{written.error()}};
   }
-  return Outcome{json(nullptr)};
+  return Outcome{Json(nullptr)};
 }
 
-Outcome read_dir(const ScopedEntry& dir, const json&) {
+Outcome read_dir(const ScopedEntry& dir, const Json&) {
   return list_directory(dir);
 }
 
-Outcome exists(const ScopedEntry& entry, const json&) {
-  return Outcome{json(entry_exists(entry))};
+Outcome exists(const ScopedEntry& entry, const Json&) {
+  return Outcome{Json(entry_exists(entry))};
 }
 
 } // namespace
 
 FilesFacility::Operations FilesFacility::operations() {
   // readDir and exists may name the scope's root; the others only an entry in it.
-  static constexpr std::array<commands::Operation<Answer>, 5> kTable{{
+  static constexpr std::array<commands::Operation<Handler>, 5> kTable{{
       {"readFile",
-       [](FilesFacility& f, const json& m) {
-         return at_path(f.in_scope(m, ScopeUse::Entry), m, read_file);
-       }},
+       [](FilesFacility& f, const Json& m) { return f.on_entry(m, ScopeUse::Entry, read_file); }},
       {"readTextFile",
-       [](FilesFacility& f, const json& m) {
-         return at_path(f.in_scope(m, ScopeUse::Entry), m, read_text_file);
+       [](FilesFacility& f, const Json& m) {
+         return f.on_entry(m, ScopeUse::Entry, read_text_file);
        }},
       {"writeFile",
-       [](FilesFacility& f, const json& m) {
-         return at_path(f.in_scope(m, ScopeUse::Entry), m, write_file);
-       }},
-      {"readDir",
-       [](FilesFacility& f, const json& m) {
-         return at_path(f.in_scope(m, ScopeUse::EntryOrRoot), m, read_dir);
-       }},
-      {"exists",
-       [](FilesFacility& f, const json& m) {
-         return at_path(f.in_scope(m, ScopeUse::EntryOrRoot), m, exists);
-       }},
+       [](FilesFacility& f, const Json& m) { return f.on_entry(m, ScopeUse::Entry, write_file); }},
+      {"readDir", [](FilesFacility& f,
+                     const Json& m) { return f.on_entry(m, ScopeUse::EntryOrRoot, read_dir); }},
+      {"exists", [](FilesFacility& f,
+                    const Json& m) { return f.on_entry(m, ScopeUse::EntryOrRoot, exists); }},
   }};
   static_assert(commands::names_exactly(kTable, config::kFilesOperations.names));
   return kTable;

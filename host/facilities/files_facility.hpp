@@ -22,13 +22,13 @@
 #include <memory>
 #include <vector>
 
-#include "host/facilities/immediate_facility.hpp"
+#include "host/commands/table_facility.hpp"
 #include "host/facilities/scoped_path.hpp"
 #include "host/http/worker_pool.hpp"
 
 namespace tovanel::facilities {
 
-class FilesFacility final : public ImmediateFacility<FilesFacility> {
+class FilesFacility final : public commands::TableFacility<FilesFacility, commands::Answer> {
 public:
   static constexpr std::size_t kWorkers = 4;
 
@@ -41,12 +41,16 @@ public:
 
   static Operations operations();
 
-  /// Answers exactly once, from one of the facility's workers.
-  void handle(std::string_view operation, const Json& message, commands::ReplyFn reply) override;
+  /// Runs a call's Work on one of the facility's workers.
+  void post(commands::Work work, commands::ReplyFn reply);
 
 private:
+  using About = commands::Outcome (*)(const ScopedEntry& entry, const Json& message);
+  /// The Work of a call about the entry the message's `path` names: the
+  /// scope, too, is resolved on the worker.
+  commands::Answer on_entry(const Json& message, ScopeUse use, About about);
   /// The message's `path`, inside the scope.
-  Result<ScopedEntry> in_scope(const nlohmann::json& message, ScopeUse use) const;
+  Result<ScopedEntry> in_scope(const Json& message, ScopeUse use) const;
 
   const std::filesystem::path data_folder_;
   const std::vector<std::filesystem::path> excluded_;

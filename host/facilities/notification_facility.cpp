@@ -3,14 +3,14 @@
 #include "host/config/facility_operations.hpp"
 
 namespace tovanel::facilities {
-using nlohmann::json;
+using commands::Outcome;
 
 NotificationFacility::Operations NotificationFacility::operations() {
-  static constexpr std::array<commands::Operation<Answer>, 2> kTable{{
+  static constexpr std::array<commands::Operation<Handler>, 2> kTable{{
       {"isPermissionGranted",
-       [](NotificationFacility&, const json&) { return Outcome{json(false)}; }},
+       [](NotificationFacility&, const Json&) { return Outcome{Json(false)}; }},
       {"requestPermission",
-       [](NotificationFacility&, const json&) { return Outcome{json("denied")}; }},
+       [](NotificationFacility&, const Json&) { return Outcome{Json("denied")}; }},
   }};
   static_assert(commands::names_exactly(kTable, config::kNotificationOperations.names));
   return kTable;

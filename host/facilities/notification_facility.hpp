@@ -2,11 +2,11 @@
 // "Notification": only the permission queries are open, and since showing a
 // notification is not, the answers say so.
 //   isPermissionGranted -> false      requestPermission -> "denied"
-#include "host/facilities/immediate_facility.hpp"
+#include "host/commands/table_facility.hpp"
 
 namespace tovanel::facilities {
 
-class NotificationFacility final : public ImmediateFacility<NotificationFacility> {
+class NotificationFacility final : public commands::TableFacility<NotificationFacility> {
 public:
   static Operations operations();
 };

@@ -9,11 +9,11 @@
 
 namespace tovanel::facilities {
 namespace fs = std::filesystem;
-using nlohmann::json;
+using commands::Outcome;
 
 namespace {
 
-Result<std::vector<std::string>> string_list(const json& message, std::string_view name) {
+Result<std::vector<std::string>> string_list(const Json& message, std::string_view name) {
   auto it = message.find(std::string(name));
   if (it == message.end()) {
     return Error{missing_field(name)};
@@ -41,7 +41,7 @@ Result<fs::path> known_folder(const fs::path& folder, std::string_view name) {
 }
 
 Outcome text(const fs::path& p) {
-  return json(path_text(p));
+  return Json(path_text(p));
 }
 
 // "\\server\share\x" or "//server/share/x" on Windows, where both separate.
@@ -109,7 +109,7 @@ Result<fs::path> PathFacility::base_folder(std::string_view name) const {
 
 namespace {
 
-Outcome resolve_directory(const PathFacility& paths, const json& message) {
+Outcome resolve_directory(const PathFacility& paths, const Json& message) {
   auto name = string_field(message, "directory");
   if (!name) {
     return Outcome{Error{name.error()}};
@@ -127,7 +127,7 @@ Outcome resolve_directory(const PathFacility& paths, const json& message) {
 }
 
 // The message's `paths` joined onto `start`: an absolute part replaces what came before.
-Outcome joined(const json& message, fs::path start) {
+Outcome joined(const Json& message, fs::path start) {
   auto parts = string_list(message, "paths");
   if (!parts) {
     return Outcome{Error{parts.error()}};
@@ -138,13 +138,13 @@ Outcome joined(const json& message, fs::path start) {
   return text(normalize_path(start));
 }
 
-Outcome is_absolute(const json& message) {
+Outcome is_absolute(const Json& message) {
   auto p = string_field(message, "path");
   if (!p) {
     return Outcome{Error{p.error()}};
   }
   const fs::path given = path_from_text(p.value());
-  return Outcome{json(given.is_absolute() || starts_with_server(given))};
+  return Outcome{Json(given.is_absolute() || starts_with_server(given))};
 }
 
 // The message's `path`: as given, and in normal form.
@@ -153,7 +153,7 @@ struct GivenPath {
   fs::path normal;
 };
 
-Result<GivenPath> given_path(const json& message) {
+Result<GivenPath> given_path(const Json& message) {
   auto given = string_field(message, "path");
   if (!given) {
     return Error{given.error()};
@@ -175,7 +175,7 @@ Outcome extname(const GivenPath& given) {
   return text(ext.empty() ? ext : ext.substr(1));
 }
 
-Outcome basename(const GivenPath& given, const json& message) {
+Outcome basename(const GivenPath& given, const Json& message) {
   const fs::path& p = given.normal;
   if (!p.has_relative_path() || p == ".") {
     return lacks(given.text, "base name");
@@ -198,7 +198,7 @@ Outcome basename(const GivenPath& given, const json& message) {
 }
 
 // An answer about the message's `path` alone.
-template <class Answer> Outcome about_given(const json& message, Answer answer) {
+template <class Answer> Outcome about_given(const Json& message, Answer answer) {
   auto given = given_path(message);
   if (!given) {
     return Outcome{Error{given.error()}};
@@ -209,25 +209,25 @@ template <class Answer> Outcome about_given(const json& message, Answer answer) 
 } // namespace
 
 PathFacility::Operations PathFacility::operations() {
-  static constexpr std::array<commands::Operation<Answer>, 8> kTable{{
-      {"resolveDirectory", [](PathFacility& p, const json& m) { return resolve_directory(p, m); }},
+  static constexpr std::array<commands::Operation<Handler>, 8> kTable{{
+      {"resolveDirectory", [](PathFacility& p, const Json& m) { return resolve_directory(p, m); }},
       {"resolve",
-       [](PathFacility&, const json& m) {
+       [](PathFacility&, const Json& m) {
          std::error_code ec;
          return joined(m, fs::current_path(ec));
        }},
       {"normalize",
-       [](PathFacility&, const json& m) {
+       [](PathFacility&, const Json& m) {
          return about_given(m, [](const GivenPath& g) { return text(g.normal); });
        }},
-      {"join", [](PathFacility&, const json& m) { return joined(m, fs::path()); }},
-      {"dirname", [](PathFacility&, const json& m) { return about_given(m, dirname); }},
-      {"extname", [](PathFacility&, const json& m) { return about_given(m, extname); }},
+      {"join", [](PathFacility&, const Json& m) { return joined(m, fs::path()); }},
+      {"dirname", [](PathFacility&, const Json& m) { return about_given(m, dirname); }},
+      {"extname", [](PathFacility&, const Json& m) { return about_given(m, extname); }},
       {"basename",
-       [](PathFacility&, const json& m) {
+       [](PathFacility&, const Json& m) {
          return about_given(m, [&m](const GivenPath& g) { return basename(g, m); });
        }},
-      {"isAbsolute", [](PathFacility&, const json& m) { return is_absolute(m); }},
+      {"isAbsolute", [](PathFacility&, const Json& m) { return is_absolute(m); }},
   }};
   static_assert(commands::names_exactly(kTable, config::kPathOperations.names));
   return kTable;

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/facilities/immediate_facility.hpp"
+#include "host/commands/table_facility.hpp"
 
 namespace tovanel::facilities {
 
@@ -21,7 +21,7 @@ struct BaseFolders {
   std::string bundle_identifier;        // names the application's own folders
 };
 
-class PathFacility final : public ImmediateFacility<PathFacility> {
+class PathFacility final : public commands::TableFacility<PathFacility> {
 public:
   explicit PathFacility(BaseFolders folders);
   static Operations operations();

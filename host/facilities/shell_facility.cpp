@@ -5,19 +5,20 @@
 #include "host/config/facility_operations.hpp"
 
 namespace tovanel::facilities {
+using commands::Outcome;
 
-ShellFacility::ShellFacility(std::regex open_pattern, Launcher launcher)
-    : open_pattern_(std::move(open_pattern)), launcher_(std::move(launcher)) {}
+ShellFacility::ShellFacility(std::regex open_pattern, LinkOpener open_link)
+    : open_pattern_(std::move(open_pattern)), open_link_(std::move(open_link)) {}
 
 ShellFacility::Operations ShellFacility::operations() {
-  static constexpr std::array<commands::Operation<Answer>, 1> kTable{{
-      {"open", [](ShellFacility& shell, const nlohmann::json& m) { return shell.open(m); }},
+  static constexpr std::array<commands::Operation<Handler>, 1> kTable{{
+      {"open", [](ShellFacility& shell, const Json& m) { return shell.open(m); }},
   }};
   static_assert(commands::names_exactly(kTable, config::kShellOperations.names));
   return kTable;
 }
 
-Outcome ShellFacility::open(const nlohmann::json& message) {
+Outcome ShellFacility::open(const Json& message) {
   auto link = string_field(message, "path");
   if (!link) {
     return Outcome{Error{link.error()}};
@@ -29,11 +30,11 @@ Outcome ShellFacility::open(const nlohmann::json& message) {
   if (!std::regex_search(link.value(), open_pattern_)) {
     return Outcome{Error{"link not allowed on the configured scope: " + link.value()}};
   }
-  auto started = launcher_({"xdg-open", link.value()});
+  auto started = open_link_(link.value());
   if (!started) {
     return Outcome{Error{"Failed to open link: " + started.error()}};
   }
-  return Outcome{nlohmann::json(nullptr)};
+  return Outcome{Json(nullptr)};
 }
 
 } // namespace tovanel::facilities

@@ -5,26 +5,27 @@
 #include <functional>
 #include <regex>
 #include <string>
-#include <vector>
 
-#include "host/facilities/immediate_facility.hpp"
+#include "host/commands/table_facility.hpp"
 
 namespace tovanel::facilities {
 
-/// Starts a program with its arguments, not waited for, never through a shell.
-using Launcher = std::function<Result<void>(const std::vector<std::string>& argv)>;
+/// Opens a link that the facility has checked with the desktop's opener of
+/// links (xdg-open on Linux, the shell's open verb on Windows), not waited
+/// for. Fails with the system's description.
+using LinkOpener = std::function<Result<void>(const std::string& link)>;
 
-class ShellFacility final : public ImmediateFacility<ShellFacility> {
+class ShellFacility final : public commands::TableFacility<ShellFacility> {
 public:
   /// `open_pattern` decides which links may be opened ("^https?://").
-  ShellFacility(std::regex open_pattern, Launcher launcher);
+  ShellFacility(std::regex open_pattern, LinkOpener open_link);
   static Operations operations();
 
 private:
-  Outcome open(const nlohmann::json& message);
+  commands::Outcome open(const Json& message);
 
   std::regex open_pattern_;
-  Launcher launcher_;
+  LinkOpener open_link_;
 };
 
 } // namespace tovanel::facilities

@@ -7,18 +7,18 @@
 #include "host/config/facility_operations.hpp"
 
 namespace tovanel::facilities {
-using nlohmann::json;
+using commands::Outcome;
 
 namespace {
 
-json position(const Position& p) {
+Json position(const Position& p) {
   return {{"x", p.x}, {"y", p.y}};
 }
-json size(const Size& s) {
+Json size(const Size& s) {
   return {{"width", s.width}, {"height", s.height}};
 }
 
-json monitor(const std::optional<MonitorInfo>& m) {
+Json monitor(const std::optional<MonitorInfo>& m) {
   if (!m) {
     return nullptr;
   }
@@ -28,8 +28,8 @@ json monitor(const std::optional<MonitorInfo>& m) {
           {"scaleFactor", m->scale_factor}};
 }
 
-json monitors(const std::vector<MonitorInfo>& all) {
-  json out = json::array();
+Json monitors(const std::vector<MonitorInfo>& all) {
+  Json out = Json::array();
   for (const auto& m : all) {
     out.push_back(monitor(m));
   }
@@ -39,48 +39,48 @@ json monitors(const std::vector<MonitorInfo>& all) {
 // The answers of the Window operations, one a query.
 namespace queries {
 
-json scale_factor(const HostPort& h) {
-  return json(h.window_state().scale_factor);
+Json scale_factor(const HostPort& h) {
+  return Json(h.window_state().scale_factor);
 }
-json inner_position(const HostPort& h) {
+Json inner_position(const HostPort& h) {
   return position(h.window_state().inner_position);
 }
-json outer_position(const HostPort& h) {
+Json outer_position(const HostPort& h) {
   return position(h.window_state().outer_position);
 }
-json inner_size(const HostPort& h) {
+Json inner_size(const HostPort& h) {
   return size(h.window_state().inner_size);
 }
-json outer_size(const HostPort& h) {
+Json outer_size(const HostPort& h) {
   return size(h.window_state().outer_size);
 }
-json is_fullscreen(const HostPort& h) {
-  return json(h.window_state().fullscreen);
+Json is_fullscreen(const HostPort& h) {
+  return Json(h.window_state().fullscreen);
 }
-json is_maximized(const HostPort& h) {
-  return json(h.window_state().maximized);
+Json is_maximized(const HostPort& h) {
+  return Json(h.window_state().maximized);
 }
-json is_decorated(const HostPort& h) {
-  return json(h.window_state().decorated);
+Json is_decorated(const HostPort& h) {
+  return Json(h.window_state().decorated);
 }
-json is_resizable(const HostPort& h) {
-  return json(h.window_state().resizable);
+Json is_resizable(const HostPort& h) {
+  return Json(h.window_state().resizable);
 }
-json is_visible(const HostPort& h) {
-  return json(h.window_state().visible);
+Json is_visible(const HostPort& h) {
+  return Json(h.window_state().visible);
 }
-json current_monitor(const HostPort& h) {
+Json current_monitor(const HostPort& h) {
   return monitor(h.current_monitor());
 }
-json primary_monitor(const HostPort& h) {
+Json primary_monitor(const HostPort& h) {
   return monitor(h.primary_monitor());
 }
-json available_monitors(const HostPort& h) {
+Json available_monitors(const HostPort& h) {
   return monitors(h.available_monitors());
 }
-json theme(const HostPort& h) {
+Json theme(const HostPort& h) {
   const WindowState w = h.window_state();
-  return w.theme ? json(*w.theme) : json(nullptr);
+  return w.theme ? Json(*w.theme) : Json(nullptr);
 }
 
 } // namespace queries
@@ -90,37 +90,37 @@ json theme(const HostPort& h) {
 WindowFacility::WindowFacility(const HostPort& host) : host_(host) {}
 
 WindowFacility::Operations WindowFacility::operations() {
-  static constexpr std::array<commands::Operation<Answer>, 14> kTable{{
+  static constexpr std::array<commands::Operation<Handler>, 14> kTable{{
       {"scaleFactor",
-       [](WindowFacility& w, const json& m) { return w.ask(m, queries::scale_factor); }},
+       [](WindowFacility& w, const Json& m) { return w.ask(m, queries::scale_factor); }},
       {"innerPosition",
-       [](WindowFacility& w, const json& m) { return w.ask(m, queries::inner_position); }},
+       [](WindowFacility& w, const Json& m) { return w.ask(m, queries::inner_position); }},
       {"outerPosition",
-       [](WindowFacility& w, const json& m) { return w.ask(m, queries::outer_position); }},
-      {"innerSize", [](WindowFacility& w, const json& m) { return w.ask(m, queries::inner_size); }},
-      {"outerSize", [](WindowFacility& w, const json& m) { return w.ask(m, queries::outer_size); }},
+       [](WindowFacility& w, const Json& m) { return w.ask(m, queries::outer_position); }},
+      {"innerSize", [](WindowFacility& w, const Json& m) { return w.ask(m, queries::inner_size); }},
+      {"outerSize", [](WindowFacility& w, const Json& m) { return w.ask(m, queries::outer_size); }},
       {"isFullscreen",
-       [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_fullscreen); }},
+       [](WindowFacility& w, const Json& m) { return w.ask(m, queries::is_fullscreen); }},
       {"isMaximized",
-       [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_maximized); }},
+       [](WindowFacility& w, const Json& m) { return w.ask(m, queries::is_maximized); }},
       {"isDecorated",
-       [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_decorated); }},
+       [](WindowFacility& w, const Json& m) { return w.ask(m, queries::is_decorated); }},
       {"isResizable",
-       [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_resizable); }},
-      {"isVisible", [](WindowFacility& w, const json& m) { return w.ask(m, queries::is_visible); }},
+       [](WindowFacility& w, const Json& m) { return w.ask(m, queries::is_resizable); }},
+      {"isVisible", [](WindowFacility& w, const Json& m) { return w.ask(m, queries::is_visible); }},
       {"currentMonitor",
-       [](WindowFacility& w, const json& m) { return w.ask(m, queries::current_monitor); }},
+       [](WindowFacility& w, const Json& m) { return w.ask(m, queries::current_monitor); }},
       {"primaryMonitor",
-       [](WindowFacility& w, const json& m) { return w.ask(m, queries::primary_monitor); }},
+       [](WindowFacility& w, const Json& m) { return w.ask(m, queries::primary_monitor); }},
       {"availableMonitors",
-       [](WindowFacility& w, const json& m) { return w.ask(m, queries::available_monitors); }},
-      {"theme", [](WindowFacility& w, const json& m) { return w.ask(m, queries::theme); }},
+       [](WindowFacility& w, const Json& m) { return w.ask(m, queries::available_monitors); }},
+      {"theme", [](WindowFacility& w, const Json& m) { return w.ask(m, queries::theme); }},
   }};
   static_assert(commands::names_exactly(kTable, config::kWindowOperations.names));
   return kTable;
 }
 
-Outcome WindowFacility::ask(const json& message, json (*query)(const HostPort&)) const {
+Outcome WindowFacility::ask(const Json& message, Json (*query)(const HostPort&)) const {
   auto label = optional_string_field(message, "label");
   if (!label) {
     return Outcome{Error{label.error()}};

@@ -6,19 +6,19 @@
 //   availableMonitors, theme ("light", "dark" or null)
 // A monitor is {name, position, size, scaleFactor}. Positions and sizes are in
 // physical pixels. Every operation that creates or changes a window is not open.
+#include "host/commands/table_facility.hpp"
 #include "host/facilities/host_port.hpp"
-#include "host/facilities/immediate_facility.hpp"
 
 namespace tovanel::facilities {
 
-class WindowFacility final : public ImmediateFacility<WindowFacility> {
+class WindowFacility final : public commands::TableFacility<WindowFacility> {
 public:
   explicit WindowFacility(const HostPort& host);
   static Operations operations();
 
 private:
   /// The query's answer about the window the message names ("main" or none).
-  Outcome ask(const nlohmann::json& message, nlohmann::json (*query)(const HostPort&)) const;
+  commands::Outcome ask(const Json& message, Json (*query)(const HostPort&)) const;
 
   const HostPort& host_;
 };

@@ -2,28 +2,27 @@
 
 #include <array>
 #include <exception>
-#include <stdexcept>
 
 #include "host/common/json_fields.hpp"
-#include "host/common/refusal.hpp"
 #include "host/config/facility_operations.hpp"
-#include "host/config/url/canonical_url.hpp"
+#include "host/http/address_rule.hpp"
 #include "host/http/exchange.hpp"
 #include "host/http/outgoing_request.hpp"
+#include "host/http/pooled_work.hpp"
 #include "host/http/request_options.hpp"
 #include "host/http/response_record.hpp"
 
 namespace tovanel::http {
 
-using commands::Reply;
+using commands::Answer;
+using commands::Outcome;
 
 namespace {
 
 // A request whose time ran out before a worker was free for it.
-Reply waited_too_long(std::chrono::milliseconds timeout) {
-  return Reply::failure(network_error("Operation timed out after " +
-                                      std::to_string(timeout.count()) +
-                                      " milliseconds waiting for a free worker"));
+Outcome waited_too_long(std::chrono::milliseconds timeout) {
+  return Error{network_error("Operation timed out after " + std::to_string(timeout.count()) +
+                             " milliseconds waiting for a free worker")};
 }
 
 } // namespace
@@ -38,113 +37,77 @@ HttpFacility::~HttpFacility() {
   pool_.reset();
 }
 
-std::span<const commands::Operation<HttpFacility::Answer>> HttpFacility::operations() {
-  static constexpr std::array<commands::Operation<Answer>, 3> kTable{{
-      {"createClient",
-       [](HttpFacility& f, const Json& m, commands::ReplyFn r) { f.create_client(m, r); }},
-      {"httpRequest",
-       [](HttpFacility& f, const Json& m, commands::ReplyFn r) { f.request(m, std::move(r)); }},
-      {"dropClient",
-       [](HttpFacility& f, const Json& m, commands::ReplyFn r) { f.drop_client(m, r); }},
+HttpFacility::Operations HttpFacility::operations() {
+  static constexpr std::array<commands::Operation<Handler>, 3> kTable{{
+      {"createClient", [](HttpFacility& f, const Json& m) -> Answer { return f.create_client(m); }},
+      {"httpRequest", [](HttpFacility& f, const Json& m) { return f.request(m); }},
+      {"dropClient", [](HttpFacility& f, const Json& m) -> Answer { return f.drop_client(m); }},
   }};
   static_assert(commands::names_exactly(kTable, config::kHttpOperations.names));
   return kTable;
 }
 
-bool HttpFacility::has(std::string_view operation) const {
-  return commands::find_operation(operations(), operation) != nullptr;
+void HttpFacility::post(commands::Work work, commands::ReplyFn reply) {
+  post_work(*pool_, std::move(work), std::move(reply));
 }
 
-void HttpFacility::handle(std::string_view operation, const Json& message,
-                          commands::ReplyFn reply) {
-  const Answer* answer = commands::find_operation(operations(), operation);
-  if (answer == nullptr) {
-    throw std::logic_error("no operation `" + std::string(operation) + "` to answer");
-  }
-  (*answer)(*this, message, std::move(reply));
-}
-
-void HttpFacility::create_client(const Json& message, const commands::ReplyFn& reply) {
+Outcome HttpFacility::create_client(const Json& message) {
   auto it = message.find("options");
   auto settings = decode_client_settings(it == message.end() ? nullptr : &*it);
   if (!settings) {
-    reply(Reply::failure(settings.error()));
-    return;
+    return Error{settings.error()};
   }
-  reply(Reply::success(registry_.create(settings.value())));
+  return Json(registry_.create(settings.value()));
 }
 
-void HttpFacility::drop_client(const Json& message, const commands::ReplyFn& reply) {
+Outcome HttpFacility::drop_client(const Json& message) {
   auto handle = u32_field(message, "client");
   if (!handle) {
-    reply(Reply::failure(handle.error()));
-    return;
+    return Error{handle.error()};
   }
   registry_.drop(handle.value());
-  reply(Reply::success(nullptr));
+  return Json(nullptr);
 }
 
-Result<std::string> HttpFacility::admit(std::string_view url) const {
-  auto canonical = config::canonical_url(url);
-  if (!canonical) {
-    std::string text = "redirect to an invalid URL `";
-    text.append(url).append("`: ").append(canonical.error());
-    return Error{network_error(text)};
-  }
-  if (!allowlist_.admits(canonical.value())) {
-    return Error{"url not allowed on the configured scope: " + canonical.value()};
-  }
-  return canonical;
-}
-
-void HttpFacility::request(const Json& message, commands::ReplyFn reply) {
+Answer HttpFacility::request(const Json& message) {
   auto handle = u32_field(message, "client");
   if (!handle) {
-    reply(Reply::failure(handle.error()));
-    return;
+    return Outcome{Error{handle.error()}};
   }
   auto options_it = message.find("options");
   if (options_it == message.end()) {
-    reply(Reply::failure(missing_field("options")));
-    return;
+    return Outcome{Error{missing_field("options")}};
   }
   auto options = decode_request_options(*options_it);
   if (!options) {
-    reply(Reply::failure(options.error()));
-    return;
+    return Outcome{Error{options.error()}};
   }
   // Nothing touches the network before the address is admitted.
-  if (!allowlist_.admits(options.value().url)) {
-    reply(Reply::failure("url not allowed on the configured scope: " + options.value().url));
-    return;
+  if (auto admitted = admit_address(allowlist_, options.value().url); !admitted) {
+    return Outcome{Error{admitted.error()}};
   }
   auto settings = registry_.find(handle.value());
   if (!settings) {
-    reply(Reply::failure("http client dropped or not initialized"));
-    return;
+    return Outcome{Error{"http client dropped or not initialized"}};
   }
   const auto arrived = std::chrono::steady_clock::now();
   const auto timeout = options.value().timeout;
-  auto job = [this, options = std::move(options.value()), settings = *settings, arrived, reply]() {
-    Reply outcome;
+  commands::Work work{[this, options = std::move(options.value()), settings = *settings, arrived] {
     try {
-      outcome = perform(options, settings, arrived);
+      return perform(options, settings, arrived);
     } catch (const std::exception& e) {
-      outcome = Reply::failure(network_error(e.what()));
+      return Outcome{Error{network_error(e.what())}};
     }
-    reply(std::move(outcome));
-  };
-  if (!timeout) {
-    pool_->post(std::move(job));
-    return;
+  }};
+  if (timeout) {
+    work.deadline = arrived + *timeout;
+    work.expired = [timeout] { return waited_too_long(*timeout); };
   }
-  // Only one of the two runs: the request, or its time-out while it waits.
-  pool_->post(std::move(job), arrived + *timeout,
-              [reply = std::move(reply), timeout] { reply(waited_too_long(*timeout)); });
+  return work;
 }
 
-Reply HttpFacility::perform(const RequestOptions& options, const ClientSettings& settings,
-                            std::chrono::steady_clock::time_point arrived) const {
+Outcome HttpFacility::perform(const RequestOptions& options, const ClientSettings& settings,
+                              std::chrono::steady_clock::time_point arrived) const {
   std::optional<std::chrono::steady_clock::time_point> deadline;
   if (options.timeout) {
     deadline = arrived + *options.timeout;
@@ -154,13 +117,12 @@ Reply HttpFacility::perform(const RequestOptions& options, const ClientSettings&
   }
   auto response = exchange(
       build_outgoing_request(options, user_agent_), settings, deadline,
-      [this](std::string_view target) { return admit(target); }, closing_);
+      [this](std::string_view target) { return admit_redirect(allowlist_, target); }, closing_);
   if (!response) {
-    return Reply::failure(response.error());
+    return Error{response.error()};
   }
-  auto record = response_record(append_query(options.url, options.query),
-                                std::move(response.value()), options.response_type);
-  return record ? Reply::success(std::move(record.value())) : Reply::failure(record.error());
+  return response_record(append_query(options.url, options.query), std::move(response.value()),
+                         options.response_type);
 }
 
 } // namespace tovanel::http

@@ -8,7 +8,7 @@
 //   "dropClient"    client: handle                                              -> null
 //
 // The allowlist is checked for the requested URL and again for every redirect
-// target, so a redirect cannot lead a request off the list.
+// target (address_rule.hpp), so a redirect cannot lead a request off the list.
 // Each request gets a background thread of its own, started when needed up to
 // kDefaultWorkers; beyond that requests wait their turn. Answers come from
 // those threads, so they may come back in another order than the calls. A
@@ -18,12 +18,10 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "host/commands/facility_interface.hpp"
-#include "host/commands/operation_table.hpp"
+#include "host/commands/table_facility.hpp"
 #include "host/common/json.hpp"
 #include "host/config/http_allowlist.hpp"
 #include "host/http/client_registry.hpp"
@@ -32,7 +30,8 @@
 
 namespace tovanel::http {
 
-class HttpFacility final : public commands::Facility {
+// createClient and dropClient answer on the spot, httpRequest through the workers.
+class HttpFacility final : public commands::TableFacility<HttpFacility, commands::Answer> {
 public:
   static constexpr std::size_t kDefaultWorkers = 64;
 
@@ -44,21 +43,17 @@ public:
   HttpFacility(const HttpFacility&) = delete;
   HttpFacility& operator=(const HttpFacility&) = delete;
 
-  bool has(std::string_view operation) const override;
-  /// Answers exactly once, at once or later from a worker.
-  void handle(std::string_view operation, const Json& message, commands::ReplyFn reply) override;
+  static Operations operations();
+
+  /// Runs a request's Work on one of the facility's workers.
+  void post(commands::Work work, commands::ReplyFn reply);
 
 private:
-  using Answer = void (*)(HttpFacility& facility, const Json& message, commands::ReplyFn reply);
-  static std::span<const commands::Operation<Answer>> operations();
-
-  void create_client(const Json& message, const commands::ReplyFn& reply);
-  void drop_client(const Json& message, const commands::ReplyFn& reply);
-  void request(const Json& message, commands::ReplyFn reply);
-  commands::Reply perform(const RequestOptions& options, const ClientSettings& settings,
-                          std::chrono::steady_clock::time_point arrived) const;
-  /// The canonical text of a redirect target that may be contacted, or the refusal.
-  Result<std::string> admit(std::string_view url) const;
+  commands::Outcome create_client(const Json& message);
+  commands::Outcome drop_client(const Json& message);
+  commands::Answer request(const Json& message);
+  commands::Outcome perform(const RequestOptions& options, const ClientSettings& settings,
+                            std::chrono::steady_clock::time_point arrived) const;
 
   const config::HttpAllowlist allowlist_;
   const std::string user_agent_;

@@ -1,7 +1,6 @@
 #include "host/http/transfer.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 #include <system_error>
 
@@ -42,120 +41,36 @@ struct TransferState {
   const TransferLimits* limits = nullptr;
   const std::atomic<bool>* cancelled = nullptr;
   RawResponse response;
-  bool in_header_block = false;
-  long block_status = 0; // of the header block being read
-  std::size_t header_bytes = 0;
-  std::size_t header_lines = 0;
+  HeaderBlock header_block;
   bool connected = false;
   Clock::time_point last_activity = Clock::now();
   curl_off_t last_uploaded = 0;
   curl_off_t last_downloaded = 0;
   std::vector<curl_socket_t> sockets;         // open now (more than one while connecting)
   std::optional<std::uint64_t> last_received; // the sockets' own count
-  std::string refused_coding;
   AbortReason abort = AbortReason::None;
 };
 
-std::string_view trim(std::string_view s) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && space(s.front())) {
-    s.remove_prefix(1);
-  }
-  while (!s.empty() && space(s.back())) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
-long status_of(std::string_view status_line) {
-  const auto space = status_line.find(' ');
-  long status = 0;
-  for (std::size_t i = space + 1; space != std::string_view::npos && i < status_line.size() &&
-                                  status_line[i] >= '0' && status_line[i] <= '9' && status < 1000;
-       ++i) {
-    status = status * 10 + (status_line[i] - '0');
-  }
-  return status;
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
-// The first content coding of the answer that the request did not offer
-// (libcurl would decode some of them on one platform and not on another).
-std::optional<std::string> coding_not_offered(const std::vector<HeaderField>& headers) {
-  for (const auto& h : headers) {
-    if (h.name != "content-encoding") {
-      continue;
-    }
-    std::string_view rest = h.value;
-    while (!rest.empty()) {
-      const auto comma = rest.find(',');
-      const std::string coding = lower(trim(rest.substr(0, comma)));
-      rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-      if (!coding.empty() && coding != "gzip" && coding != "x-gzip" && coding != "deflate" &&
-          coding != "identity") {
-        return coding;
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-// libcurl hands over one complete header line at a time, for every response
-// it reads (interim 1xx answers included); only the last block is kept.
-// Every line counts against the header bounds, whichever block it is in.
+// libcurl hands over one complete header line at a time (header_block.hpp
+// reads them).
 size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto& st = *static_cast<TransferState*>(user);
   const std::string_view line(data, size * count);
   st.last_activity = Clock::now();
-  st.header_bytes += line.size();
-  st.header_lines += 1;
-  if (st.header_bytes > kMaxResponseHeaderBytes) {
+  switch (st.header_block.take(line)) {
+  case HeaderStop::None:
+    return line.size();
+  case HeaderStop::TooLarge:
     st.abort = AbortReason::HeadersTooLarge;
-    return 0; // libcurl stops the transfer
-  }
-  if (st.header_lines > kMaxResponseHeaderLines) {
+    break;
+  case HeaderStop::TooManyLines:
     st.abort = AbortReason::TooManyHeaderLines;
-    return 0;
+    break;
+  case HeaderStop::CodingNotOffered:
+    st.abort = AbortReason::CodingNotOffered; // before any of the body is decoded
+    break;
   }
-  if (line.rfind("HTTP/", 0) == 0) {
-    st.response.headers.clear();
-    st.in_header_block = true;
-    st.block_status = status_of(line);
-    return line.size();
-  }
-  if (!st.in_header_block) {
-    return line.size(); // trailers
-  }
-  if (trim(line).empty()) {
-    st.in_header_block = false;
-    if (st.block_status >= 200) {
-      if (auto coding = coding_not_offered(st.response.headers)) {
-        st.refused_coding = std::move(*coding);
-        st.abort = AbortReason::CodingNotOffered;
-        return 0; // before any of the body is decoded
-      }
-    }
-    return line.size();
-  }
-  if ((line.front() == ' ' || line.front() == '\t') && !st.response.headers.empty()) {
-    auto& last = st.response.headers.back().value;
-    last += ' ';
-    last += trim(line);
-    return line.size();
-  }
-  const auto colon = line.find(':');
-  if (colon == std::string_view::npos) {
-    return line.size();
-  }
-  st.response.headers.push_back(
-      {lower(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))});
-  return line.size();
+  return 0; // libcurl stops the transfer
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -266,7 +181,7 @@ std::string describe_failure(CURL* curl, CURLcode code, const char* errbuf,
            " header lines";
   }
   if (code == CURLE_WRITE_ERROR && st.abort == AbortReason::CodingNotOffered) {
-    return "the response uses the content coding `" + st.refused_coding +
+    return "the response uses the content coding `" + st.header_block.refused_coding() +
            "`, which the request did not offer (gzip, deflate)";
   }
   long os_errno = 0;
@@ -299,7 +214,8 @@ HeaderList header_list(const OutgoingRequest& request) {
   bool has_content_type = false;
   for (const auto& h : request.headers) {
     has_content_type = has_content_type || h.name == "content-type";
-    const std::string line = trim(h.value).empty() ? h.name + ";" : h.name + ": " + h.value;
+    const std::string line =
+        trim_header_space(h.value).empty() ? h.name + ";" : h.name + ": " + h.value;
     list = curl_slist_append(list, line.c_str());
   }
   list = curl_slist_append(list, "Expect:");
@@ -402,6 +318,7 @@ Result<RawResponse> transfer(const OutgoingRequest& request, const TransferLimit
     return Error{network_error(describe_failure(curl, code, errbuf, st))};
   }
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &st.response.status);
+  st.response.headers = std::move(st.header_block.fields());
   char* location = nullptr;
   if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
       location != nullptr) {

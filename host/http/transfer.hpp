@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/common/result.hpp"
+#include "host/http/header_block.hpp"
 #include "host/http/outgoing_request.hpp"
 
 namespace tovanel::http {
@@ -21,11 +22,6 @@ namespace tovanel::http {
 /// (the body, its value and its reply script, on each of up to 64 workers)
 /// stays within reach of an ordinary machine.
 inline constexpr std::size_t kMaxResponseBody = std::size_t{16} << 20;
-
-/// The host's own bounds on the response's header lines, every block counted
-/// (interim 1xx answers and trailers included). The Agent sends about ten.
-inline constexpr std::size_t kMaxResponseHeaderBytes = std::size_t{64} << 10;
-inline constexpr std::size_t kMaxResponseHeaderLines = 256;
 
 struct RawResponse {
   long status = 0;

@@ -11,7 +11,7 @@ Result<WindowPlatform> window_platform() {
   if (!gtk_init_check(nullptr, nullptr)) {
     return Error{"cannot open a display: GTK failed to initialise"};
   }
-  return WindowPlatform{shell::launch_detached, shell::desktop_folder_shell()};
+  return WindowPlatform{shell::open_link, shell::desktop_folder_shell()};
 }
 
 } // namespace tovanel::app

@@ -6,7 +6,7 @@ namespace tovanel::app {
 
 Result<WindowPlatform> window_platform() {
   // The window and its web view start COM themselves.
-  return WindowPlatform{shell::launch_detached, shell::desktop_folder_shell()};
+  return WindowPlatform{shell::open_link, shell::desktop_folder_shell()};
 }
 
 } // namespace tovanel::app

@@ -9,23 +9,21 @@ namespace tovanel {
 namespace {
 
 TEST(JsonFields, DescribesWrongTypesLikeAJsonDecoder) {
-  const std::vector<std::pair<nlohmann::json, std::string>> cases = {
+  const std::vector<std::pair<Json, std::string>> cases = {
       {nullptr, "invalid type: null, expected a string"},
       {true, "invalid type: boolean `true`, expected a string"},
       {5, "invalid type: integer `5`, expected a string"},
       {-5, "invalid type: integer `-5`, expected a string"},
       {2.5, "invalid type: floating point `2.5`, expected a string"},
-      {nlohmann::json::array({1}), "invalid type: sequence, expected a string"},
-      {nlohmann::json::object(), "invalid type: map, expected a string"},
+      {Json::array({1}), "invalid type: sequence, expected a string"},
+      {Json::object(), "invalid type: map, expected a string"},
   };
   for (const auto& [value, expected] : cases) {
     EXPECT_EQ(invalid_type(value, "a string"), expected);
-    EXPECT_EQ(invalid_type(Json(value), "a string"), expected);
   }
 }
 
-// Both kinds of JSON value read alike, with the same texts.
-TEST(JsonFields, ReadsRequiredMembersOfBothKindsAlike) {
+TEST(JsonFields, ReadsRequiredMembers) {
   struct Case {
     const char* object;
     std::string string_answer; // the value, or the error text
@@ -43,14 +41,11 @@ TEST(JsonFields, ReadsRequiredMembersOfBothKindsAlike) {
       {R"([1])", "missing field `f`", "missing field `f`"},
   };
   for (const Case& c : cases) {
-    const Json ordered = Json::parse(c.object);
-    const nlohmann::json plain = nlohmann::json::parse(c.object);
-    for (const auto& text : {string_field(ordered, "f"), string_field(plain, "f")}) {
-      EXPECT_EQ(text ? text.value() : text.error(), c.string_answer) << c.object;
-    }
-    for (const auto& n : {u32_field(ordered, "f"), u32_field(plain, "f")}) {
-      EXPECT_EQ(n ? std::to_string(n.value()) : n.error(), c.u32_answer) << c.object;
-    }
+    const Json object = Json::parse(c.object);
+    const auto text = string_field(object, "f");
+    EXPECT_EQ(text ? text.value() : text.error(), c.string_answer) << c.object;
+    const auto n = u32_field(object, "f");
+    EXPECT_EQ(n ? std::to_string(n.value()) : n.error(), c.u32_answer) << c.object;
   }
 }
 

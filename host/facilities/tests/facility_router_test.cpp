@@ -81,8 +81,7 @@ TEST_F(Router, ApplicationAndNotificationAnswers) {
 TEST_F(Router, ShellOpensOnlyWebLinksAndNeverThroughAShell) {
   const Reply ok = call("Shell", {{"cmd", "open"}, {"path", "https://example.com/a b;$(x)"}});
   EXPECT_TRUE(ok.ok) << ok.value;
-  ASSERT_EQ(launched.size(), 1u);
-  EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "https://example.com/a b;$(x)"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/a b;$(x)"}));
 
   for (const std::string link : {"file:///etc/passwd", "javascript:alert(1)", " https://x",
                                  "xhttp://x", "HTTPS://upper", "/usr/bin/xterm", "-h"}) {
@@ -92,9 +91,9 @@ TEST_F(Router, ShellOpensOnlyWebLinksAndNeverThroughAShell) {
   }
   EXPECT_EQ(call("Shell", {{"cmd", "open"}, {"path", "http://x"}, {"with", "firefox"}}).value,
             "'shell > open with a program' not in the allowlist");
-  EXPECT_EQ(launched.size(), 1u);
+  EXPECT_EQ(opened.size(), 1u);
 
-  fail_launch = true;
+  fail_open = true;
   EXPECT_EQ(call("Shell", {{"cmd", "open"}, {"path", "http://x"}}).value,
             "Failed to open link: Failed to execute child process “xdg-open” (No such file or "
             "directory)");
@@ -357,7 +356,7 @@ TEST_F(Router, OperationsOutsideTheTableAreRefusedBeforeAnyFacility) {
     }
   }
   FacilityRouter narrow =
-      console_router(config, host, [](const auto&) -> Result<void> { return {}; });
+      console_router(config, host, [](const std::string&) -> Result<void> { return {}; });
   std::optional<Reply> answer;
   narrow.dispatch("App", {{"cmd", "getVersion"}}, [&](Reply r) { answer = std::move(r); });
   ASSERT_TRUE(answer);
@@ -366,27 +365,23 @@ TEST_F(Router, OperationsOutsideTheTableAreRefusedBeforeAnyFacility) {
   EXPECT_EQ(answer->value, "TovanelAgent");
 }
 
-TEST_F(Router, WithoutATableTheImplementedOperationsAreOpen) {
-  FacilitySettings settings = facility_settings(console_config(data_home));
-  settings.access.reset();
-  FacilityRouter open =
-      console_router(std::move(settings), host, [](const auto&) -> Result<void> { return {}; });
-  const std::tuple<std::string, std::string, bool, std::string> cases[] = {
-      {"App", "getVersion", true, "4.1.3"},
-      {"Http", "dropClient", true, ""},
-      {"Fs", "removeFile", false, "'fs > removeFile' not in the allowlist"},
-      {"Process", "exit", false,
-       "The `Process` module is not enabled. You must enable one of its APIs in the allowlist."},
-  };
-  for (const auto& [module, op, ok, text] : cases) {
-    std::optional<Reply> answer;
-    open.dispatch(module, {{"cmd", op}, {"client", 1}}, [&](Reply r) { answer = std::move(r); });
-    ASSERT_TRUE(answer) << module << " " << op;
-    EXPECT_EQ(answer->ok, ok) << module << " " << op;
-    if (!text.empty()) {
-      EXPECT_EQ(answer->value, text);
+// The configuration and each module's table agree at compile time; a
+// configuration changed by hand that opens what a module lacks still gets one
+// answer, not a crash.
+TEST_F(Router, AnOperationOpenedButNotInTheModulesTableIsAnswered) {
+  config::HostConfig config = console_config(data_home);
+  for (auto& access : config.facilities) {
+    if (access.module == "App") {
+      access.open.push_back("show");
     }
   }
+  FacilityRouter wide =
+      console_router(config, host, [](const std::string&) -> Result<void> { return {}; });
+  std::vector<Reply> answers;
+  wide.dispatch("App", {{"cmd", "show"}}, [&](Reply r) { answers.push_back(std::move(r)); });
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_FALSE(answers[0].ok);
+  EXPECT_EQ(answers[0].value, "no operation `show` to answer");
 }
 
 // A program may hold fewer modules than the table lists (the Windows program

@@ -16,7 +16,8 @@ namespace tovanel::facilities {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using commands::Outcome;
+using json = tovanel::Json;
 
 class FilesAnswers : public ::testing::Test {
 protected:

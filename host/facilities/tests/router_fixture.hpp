@@ -67,9 +67,9 @@ protected:
       : data_home(fresh_folder("tovanel-router-M\u00fcller-")),
         data(data_home / "Silvanode.Desktop"),
         router(console_router(console_config(data_home), host,
-                              [this](const std::vector<std::string>& argv) -> Result<void> {
-                                launched.push_back(argv);
-                                if (fail_launch) {
+                              [this](const std::string& link) -> Result<void> {
+                                opened.push_back(link);
+                                if (fail_open) {
                                   return Error{"Failed to execute child process “xdg-open” (No "
                                                "such file or directory)"};
                                 }
@@ -104,8 +104,8 @@ protected:
   FakeHost host;
   fs::path data_home;
   fs::path data;
-  std::vector<std::vector<std::string>> launched;
-  bool fail_launch = false;
+  std::vector<std::string> opened; // the links Shell handed to the opener
+  bool fail_open = false;
   FacilityRouter router;
 };
 

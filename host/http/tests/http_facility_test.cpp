@@ -165,9 +165,6 @@ TEST_F(HttpFacilityTest, ClientsGetDistinctHandles) {
 }
 
 TEST_F(HttpFacilityTest, MessageErrors) {
-  // An operation it does not have never reaches it: the router refuses it.
-  EXPECT_FALSE(facility->has("fetch"));
-  EXPECT_TRUE(facility->has("httpRequest"));
   const std::pair<json, std::string> cases[] = {
       {{{"cmd", "httpRequest"}, {"options", {{"method", "GET"}}}}, "missing field `client`"},
       {{{"cmd", "httpRequest"}, {"client", 1}}, "missing field `options`"},

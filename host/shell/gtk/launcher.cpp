@@ -35,4 +35,8 @@ Result<void> launch_detached(const std::vector<std::string>& argv) {
   return {};
 }
 
+Result<void> open_link(const std::string& link) {
+  return launch_detached({"xdg-open", link});
+}
+
 } // namespace tovanel::shell

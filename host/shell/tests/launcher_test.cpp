@@ -54,5 +54,12 @@ TEST_F(LauncherTest, FailsWithTheSystemsDescription) {
   EXPECT_FALSE(launch_detached({}));
 }
 
+TEST_F(LauncherTest, OpensALinkWithTheDesktopsOpenerOfLinks) {
+  fs::create_symlink(recorder_.program(), dir_ / "xdg-open");
+  auto opened = open_link("https://example.com/a b;$(x)");
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_EQ(wait_for_output(), "https://example.com/a b;$(x)\n");
+}
+
 } // namespace
 } // namespace tovanel::shell

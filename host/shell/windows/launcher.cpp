@@ -9,19 +9,16 @@
 
 namespace tovanel::shell {
 
-Result<void> launch_detached(const std::vector<std::string>& argv) {
-  if (argv.size() != 2) {
-    return Error{system_error_text(ERROR_INVALID_PARAMETER)};
-  }
-  const auto link = to_wide(argv[1]);
-  if (!link || link->find(L'\0') != std::wstring::npos) {
+Result<void> open_link(const std::string& link) {
+  const auto wide = to_wide(link);
+  if (!wide || wide->find(L'\0') != std::wstring::npos) {
     return Error{system_error_text(ERROR_INVALID_PARAMETER)};
   }
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_FLAG_NO_UI; // a failure is replied, never shown
   info.lpVerb = L"open";
-  info.lpFile = link->c_str();
+  info.lpFile = wide->c_str();
   info.nShow = SW_SHOWNORMAL;
   if (!::ShellExecuteExW(&info)) {
     return Error{system_error_text(::GetLastError())};

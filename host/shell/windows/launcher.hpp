@@ -1,7 +1,7 @@
 #pragma once
 // Starting a program on Windows without waiting for it, on a command line that
-// gives its argument back unchanged. (The Shell facility's launcher,
-// shell::launch_detached of host/shell/launcher.hpp, is in launcher.cpp too.)
+// gives its argument back unchanged. (The Shell facility's link opener,
+// shell::open_link of host/shell/launcher.hpp, is in launcher.cpp too.)
 #include <string>
 #include <string_view>
 

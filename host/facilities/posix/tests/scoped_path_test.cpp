@@ -19,7 +19,8 @@ namespace tovanel::facilities {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using commands::Outcome;
+using json = tovanel::Json;
 
 std::string read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
