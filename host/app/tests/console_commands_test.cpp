@@ -28,7 +28,6 @@ public:
       pending_(Reply::success("last"));
     }
   }
-  bool has(std::string_view operation) const override { return operation == "wait"; }
   void handle(std::string_view, const Json&, ReplyFn reply) override {
     ++dispatched_;
     pending_ = std::move(reply);
@@ -48,7 +47,7 @@ struct Harness {
     return [this] {
       facilities::FacilityRouter::Modules modules;
       modules.emplace("Slow", std::make_unique<SlowFacility>(dispatched));
-      return facilities::FacilityRouter(std::move(modules), std::nullopt);
+      return facilities::FacilityRouter(std::move(modules), {{"Slow", {"wait"}}});
     };
   }
   // Runs each task at once, so that a reply reaches the page inside the call
