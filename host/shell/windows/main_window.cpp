@@ -18,10 +18,8 @@
 #include "host/common/com_ref.hpp"
 #include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
-#include "host/shell/browser_rules.hpp"
 #include "host/shell/main_window.hpp"
-#include "host/shell/page_failure_rule.hpp"
-#include "host/shell/page_policy.hpp"
+#include "host/shell/page_core.hpp"
 #include "host/shell/windows/com_handler.hpp"
 #include "host/shell/windows/loader_environment.hpp"
 #include "host/shell/windows/permission_policy.hpp"
@@ -82,18 +80,16 @@ std::string take_text(LPWSTR text) {
 } // namespace
 
 struct MainWindow::Impl {
+  explicit Impl(PageCore core) : page(std::move(core)) {}
+
   IconOwner small_icon; // first: it outlives the window that shows it
   WindowOwner window;   // empty once the window is destroyed
-  ResourceHandler resources;
-  MessageHandler messages;
-  std::string start_url;
+  PageCore page;
   config::Rgb background;      // under the page until it paints
   std::string runtime_version; // the WebView2 runtime's, e.g. "120.0.2210.91"
   ComRef<ICoreWebView2Environment> environment;
   ComRef<ICoreWebView2Controller> controller;
   ComRef<ICoreWebView2> webview;
-  std::optional<std::string> failure; // why the run must end with an error
-  PageFailureRule page_failures{[] { return std::chrono::steady_clock::now(); }};
   std::shared_ptr<PostedTasks> tasks = std::make_shared<PostedTasks>();
 
   ~Impl() {
@@ -118,9 +114,7 @@ struct MainWindow::Impl {
 
   // Ends the run with `why` as its error.
   void fail(std::string why) {
-    if (!failure) {
-      failure = std::move(why);
-    }
+    page.fail(std::move(why));
     ::PostQuitMessage(1);
   }
 
@@ -195,7 +189,7 @@ struct MainWindow::Impl {
   }
 
   bool load_start_page() {
-    return check(webview->Navigate(to_wide(start_url).value_or(L"").c_str()),
+    return check(webview->Navigate(to_wide(page.start_url()).value_or(L"").c_str()),
                  "cannot load the console's page");
   }
 
@@ -256,7 +250,7 @@ struct MainWindow::Impl {
   // Every setting before the first Navigate: a change made after a
   // navigation has started applies only from the next one.
   bool apply_settings() {
-    const BrowserRules wanted = browser_rules(kDeveloperBuild);
+    const BrowserRules& wanted = page.rules();
     ComRef<ICoreWebView2Settings> settings;
     if (!check(webview->get_Settings(settings.put()), "cannot read the web view's settings")) {
       return false;
@@ -325,11 +319,10 @@ struct MainWindow::Impl {
             "the WebView2 runtime is too old")) {
       return false;
     }
-    auto keep_on_origin = [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* a) {
+    auto keep_on_origin = [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* a) {
       LPWSTR uri = nullptr;
       const std::string target = SUCCEEDED(a->get_Uri(&uri)) ? take_text(uri) : std::string();
-      if (!accept_navigation(kWebViewOrigin, target)) {
-        std::cerr << navigation_refusal(target) << std::endl;
+      if (!page.navigation(target)) {
         a->put_Cancel(TRUE);
       }
       return S_OK;
@@ -345,10 +338,10 @@ struct MainWindow::Impl {
                NavigationStarting::make(keep_on_origin),
                [this](auto* h, auto* t) { return webview->add_FrameNavigationStarting(h, t); }) &&
            subscribe(NewWindowRequested::make(
-                         [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* a) {
+                         [this](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* a) {
                            LPWSTR uri = nullptr;
                            a->get_Uri(&uri);
-                           std::cerr << navigation_refusal(take_text(uri)) << std::endl;
+                           page.new_window(take_text(uri));
                            a->put_Handled(TRUE); // handled, and no window given: none opens
                            return S_OK;
                          }),
@@ -371,13 +364,15 @@ struct MainWindow::Impl {
                      [this](auto* h, auto* t) { return webview->add_PermissionRequested(h, t); }) &&
            subscribe(
                DownloadStarting::make(
-                   [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* a) {
+                   [this](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* a) {
                      ComRef<ICoreWebView2DownloadOperation> download;
                      LPWSTR uri = nullptr;
                      if (SUCCEEDED(a->get_DownloadOperation(download.put())) && download) {
                        download->get_Uri(&uri);
                      }
-                     std::cerr << download_refusal(take_text(uri)) << std::endl;
+                     if (page.download(take_text(uri))) {
+                       return S_OK;
+                     }
                      a->put_Handled(TRUE);
                      return a->put_Cancel(TRUE);
                    }),
@@ -415,11 +410,11 @@ struct MainWindow::Impl {
                                          reinterpret_cast<void**>(args2.put())))) {
         args2->get_Reason(&reason);
       }
-      page_failed(page_failures.process_ended(page_process_end(reason)));
+      page_failed(page.process_ended(page_process_end(reason)));
       break;
     }
     case WebViewFailure::page_unresponsive:
-      page_failed(page_failures.unresponsive());
+      page_failed(page.unresponsive());
       break;
     case WebViewFailure::other:
       break;
@@ -429,11 +424,10 @@ struct MainWindow::Impl {
 
   // The runtime leaves an error page, or a hung one, until the page is loaded
   // again; the page's state is gone either way, so it starts over.
-  void page_failed(const PageFailureAction& action) {
-    if (action.step == PageFailureAction::end_run) {
-      fail(action.line);
-    } else if (action.step == PageFailureAction::reload) {
-      std::cerr << action.line << std::endl;
+  void page_failed(PageFailureAction::Step step) {
+    if (step == PageFailureAction::end_run) {
+      ::PostQuitMessage(1); // the page core holds the line
+    } else if (step == PageFailureAction::reload) {
       load_start_page();
     }
   }
@@ -444,12 +438,7 @@ struct MainWindow::Impl {
     const std::string from = SUCCEEDED(args->get_Source(&source)) ? take_text(source) : "";
     LPWSTR text = nullptr;
     const bool is_text = SUCCEEDED(args->TryGetWebMessageAsString(&text)) && text != nullptr;
-    const std::string message = take_text(text);
-    if (auto refused = message_refusal(kWebViewOrigin, from, is_text)) {
-      std::cerr << *refused << std::endl;
-      return S_OK;
-    }
-    messages(message);
+    page.message(from, is_text, take_text(text));
     return S_OK;
   }
 
@@ -480,7 +469,7 @@ struct MainWindow::Impl {
       url = take_text(uri);
     }
     ComRef<ICoreWebView2WebResourceResponse> answer;
-    HRESULT hr = make_response(webview_resource_response(resources, url), answer.put());
+    HRESULT hr = make_response(webview_resource_response(page, url), answer.put());
     if (FAILED(hr)) {
       hr = make_response(not_found_response(), answer.put());
     }
@@ -546,6 +535,7 @@ struct MainWindow::Impl {
       return 0;
     case WM_DESTROY:
       if (self != nullptr) {
+        self->page.close();
         self->close_web_view(); // first: the window's children go after this message
         static_cast<void>(self->window.release()); // the system destroys it
         self->tasks->close();                      // a worker's late reply has no page to go to
@@ -580,11 +570,11 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
     return Error{version.error()};
   }
 
-  auto impl = std::make_unique<Impl>();
+  auto impl = std::make_unique<Impl>(
+      PageCore({std::string(kWebViewOrigin), options.start_page, browser_rules(kDeveloperBuild)},
+               std::move(resources), std::move(messages), standard_error_lines(),
+               [] { return std::chrono::steady_clock::now(); }));
   impl->runtime_version = std::move(version.value());
-  impl->resources = std::move(resources);
-  impl->messages = std::move(messages);
-  impl->start_url = origin_page_url(kWebViewOrigin, options.start_page);
   impl->background = options.window.background;
 
   WNDCLASSEXW type{};
@@ -647,7 +637,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
 }
 
 void MainWindow::run_script(const std::string& script) {
-  if (!impl_->window || !impl_->webview) {
+  if (!impl_->page.takes_scripts() || !impl_->window || !impl_->webview) {
     return; // closing, or nothing loaded yet
   }
   auto report = [](HRESULT hr) {
@@ -706,8 +696,8 @@ Result<void> MainWindow::run() {
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
-  if (impl_->failure) {
-    return Error{*impl_->failure};
+  if (const auto& failure = impl_->page.failure()) {
+    return Error{*failure};
   }
   return {};
 }
