@@ -1,8 +1,9 @@
 #pragma once
 // The console's one window: a native window whose system web view shows the
-// console from the backend's private origin, under the rules of
-// page_policy.hpp. Each platform has its backend (WebKitGTK on Linux,
-// WebView2 on Windows); the program sees only this.
+// console from the backend's private origin, under the page core
+// (page_core.hpp), to which each backend hands its native events. Each
+// platform has its backend (WebKitGTK on Linux, WebView2 on Windows); the
+// program sees only this.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,7 +15,7 @@
 #include "host/config/page_background.hpp"
 #include "host/facilities/host_port.hpp"
 #include "host/shell/main_thread.hpp"
-#include "host/shell/page_resource.hpp"
+#include "host/shell/page_core.hpp"
 
 namespace tovanel::shell {
 
@@ -40,9 +41,6 @@ struct WindowOptions {
   /// session closes the window.
   bool automation = false;
 };
-
-/// Receives one message posted by the console page, on the main thread.
-using MessageHandler = std::function<void(std::string_view text)>;
 
 class MainWindow final : public facilities::HostPort {
 public:

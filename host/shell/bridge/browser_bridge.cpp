@@ -1,5 +1,6 @@
 #include "host/shell/bridge/browser_bridge.hpp"
 
+#include <chrono>
 #include <optional>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "host/shell/bridge/script_mailbox.hpp"
 #include "host/shell/gtk/glib_owner.hpp"
 #include "host/shell/gtk/webkit_version.hpp"
+#include "host/shell/page_core.hpp"
 
 namespace tovanel::shell {
 namespace {
@@ -76,11 +78,13 @@ void append_to_stream(SoupServerMessage* msg, std::string_view data) {
 } // namespace
 
 struct BrowserBridge::Impl {
-  ResourceHandler resources;
   TabMessageHandler messages;
   ObjectRef<SoupServer> server;
   std::uint16_t port = 0;
-  std::string origin;
+  // Its origin and resource answer. The tabs' messages take the bridge's own
+  // way, checked by the token (bridge_guard.hpp): the bridge cannot see a
+  // tab's document.
+  std::optional<PageCore> page;
   std::string token;
   std::string shim;
   ScriptMailbox mailbox;
@@ -238,12 +242,12 @@ void BrowserBridge::Impl::hand_over_cookie(SoupServerMessage* msg) {
 
 void BrowserBridge::Impl::serve_file(SoupServerMessage* msg) {
   GUri* uri = soup_server_message_get_uri(msg);
-  std::string url = origin + g_uri_get_path(uri);
+  std::string url = page->origin() + g_uri_get_path(uri);
   if (const char* q = g_uri_get_query(uri); q != nullptr) {
     url += "?";
     url += q;
   }
-  auto resource = resources(url, origin);
+  auto resource = page->resource(url);
   if (!resource) {
     respond_text(msg, SOUP_STATUS_NOT_FOUND, resource.error());
     return;
@@ -282,7 +286,6 @@ BrowserBridge::~BrowserBridge() {
 Result<std::unique_ptr<BrowserBridge>>
 BrowserBridge::start(std::uint16_t port, ResourceHandler resources, TabMessageHandler messages) {
   auto impl = std::make_unique<Impl>();
-  impl->resources = std::move(resources);
   impl->messages = std::move(messages);
   impl->token = random_token();
   impl->shim = bridge_shim_script();
@@ -300,7 +303,10 @@ BrowserBridge::start(std::uint16_t port, ResourceHandler resources, TabMessageHa
   }
   const Owner<GSList*, &free_uri_list> uris(soup_server_get_uris(impl->server.get()));
   impl->port = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
-  impl->origin = "http://127.0.0.1:" + std::to_string(impl->port);
+  impl->page.emplace(
+      PageSetup{"http://127.0.0.1:" + std::to_string(impl->port), "", browser_rules(false)},
+      std::move(resources), nullptr, standard_error_lines(),
+      [] { return std::chrono::steady_clock::now(); });
 
   Impl* self = impl.get();
   soup_server_add_early_handler(self->server.get(), nullptr, &Impl::screen, self, nullptr);
@@ -318,7 +324,7 @@ BrowserBridge::start(std::uint16_t port, ResourceHandler resources, TabMessageHa
 }
 
 std::string BrowserBridge::url() const {
-  return impl_->origin + "/?token=" + impl_->token;
+  return impl_->page->origin() + "/?token=" + impl_->token;
 }
 
 std::uint16_t BrowserBridge::port() const {

@@ -7,10 +7,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "host/shell/browser_rules.hpp"
 #include "host/shell/gtk/glib_owner.hpp"
 #include "host/shell/gtk/webkit_version.hpp"
-#include "host/shell/page_failure_rule.hpp"
+#include "host/shell/page_core.hpp"
 #include "host/shell/page_policy.hpp"
 #include "host/shell/private_origin.hpp"
 #include "host/shell/window_state.hpp"
@@ -63,22 +62,23 @@ void add_top_frame_script(WebKitUserContentManager* content, const std::string& 
   webkit_user_content_manager_add_script(content, script.get());
 }
 
-void refuse_page_world_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
-  std::cerr << frame_message_refusal() << std::endl;
+void refuse_page_world_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+  static_cast<const PageCore*>(data)->frame_message();
 }
 
-void refuse_download(WebKitWebContext*, WebKitDownload* download, gpointer) {
+void screen_download(WebKitWebContext*, WebKitDownload* download, gpointer data) {
   WebKitURIRequest* request = webkit_download_get_request(download);
   const gchar* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-  webkit_download_cancel(download);
-  std::cerr << download_refusal(uri != nullptr ? uri : "") << std::endl;
+  if (!static_cast<const PageCore*>(data)->download(uri != nullptr ? uri : "")) {
+    webkit_download_cancel(download);
+  }
 }
 
 // The browser rules every window keeps, as far as WebKitGTK has them: it has
 // no browser keys, status bar, autofill or password store, and no zoom of
 // its own by Ctrl+wheel.
-void apply_browser_rules(WebKitWebView* view, WebKitWebContext* context,
-                         const BrowserRules& rules) {
+void apply_browser_rules(WebKitWebView* view, WebKitWebContext* context, const PageCore& page) {
+  const BrowserRules& rules = page.rules();
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, rules.dev_tools ? TRUE : FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(
@@ -90,7 +90,8 @@ void apply_browser_rules(WebKitWebView* view, WebKitWebContext* context,
                      nullptr);
   }
   if (!rules.downloads) {
-    g_signal_connect(context, "download-started", G_CALLBACK(&refuse_download), nullptr);
+    g_signal_connect(context, "download-started", G_CALLBACK(&screen_download),
+                     const_cast<PageCore*>(&page));
   }
 }
 
@@ -113,21 +114,16 @@ void paint_background(GtkWidget* window, config::Rgb colour) {
 } // namespace
 
 struct MainWindow::Impl {
-  ResourceHandler resources;
-  MessageHandler messages;
+  explicit Impl(PageCore core) : page(std::move(core)) {}
+
+  PageCore page;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   ObjectRef<WebKitWebContext> context;
-  // The address of the document last committed in the main frame.
-  std::string committed_url;
-  std::string start_url;
-  bool closed = false;
-  config::Rgb background; // under the page until it paints
-  std::string failure;    // why the event loop had to stop
-  PageFailureRule page_failures{[] { return std::chrono::steady_clock::now(); }};
+  config::Rgb background;         // under the page until it paints
   guint unresponsive_reports = 0; // the timer repeating the report, or 0
 
-  void on_page_failure(const PageFailureAction& action);
+  void on_page_failure(PageFailureAction::Step step);
   void stop_unresponsive_reports();
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                         gpointer data);
@@ -137,7 +133,7 @@ struct MainWindow::Impl {
   static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                   WebKitPolicyDecisionType type, gpointer);
+                                   WebKitPolicyDecisionType type, gpointer data);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                     gpointer data);
 };
@@ -145,7 +141,7 @@ struct MainWindow::Impl {
 void MainWindow::Impl::serve(WebKitURISchemeRequest* request, gpointer data) {
   auto* self = static_cast<Impl*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  auto resource = self->resources(uri, kPrivateOrigin);
+  auto resource = self->page.resource(uri);
   if (!resource) {
     const ErrorRef error(
         g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, resource.error().c_str()));
@@ -173,24 +169,20 @@ void MainWindow::Impl::on_message(WebKitUserContentManager*, WebKitJavascriptRes
                                   gpointer data) {
   auto* self = static_cast<Impl*>(data);
   JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (auto refused = message_refusal(kPrivateOrigin, self->committed_url,
-                                     jsc_value_is_string(value) != FALSE)) {
-    std::cerr << *refused << std::endl;
-    return;
-  }
-  const GText text(jsc_value_to_string(value));
-  self->messages(text.get());
+  const bool is_text = jsc_value_is_string(value) != FALSE;
+  const GText text(is_text ? jsc_value_to_string(value) : nullptr);
+  self->page.message(self->page.document(), is_text, text ? text.get() : "");
 }
 
 void MainWindow::Impl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_COMMITTED) {
     const gchar* uri = webkit_web_view_get_uri(view);
-    static_cast<Impl*>(data)->committed_url = uri != nullptr ? uri : "";
+    static_cast<Impl*>(data)->page.document_committed(uri != nullptr ? uri : "");
   }
 }
 
 gboolean MainWindow::Impl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                            WebKitPolicyDecisionType type, gpointer) {
+                                            WebKitPolicyDecisionType type, gpointer data) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     return FALSE;
   }
@@ -200,34 +192,33 @@ gboolean MainWindow::Impl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const gchar* uri = webkit_uri_request_get_uri(request);
   const std::string_view target = uri != nullptr ? uri : "";
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      accept_navigation(kPrivateOrigin, target)) {
+  const PageCore& page = static_cast<Impl*>(data)->page;
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    page.new_window(target);
+  } else if (page.navigation(target)) {
     return FALSE;
   }
-  std::cerr << navigation_refusal(target) << std::endl;
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
 
-void MainWindow::Impl::on_page_failure(const PageFailureAction& action) {
-  if (action.step == PageFailureAction::carry_on) {
+void MainWindow::Impl::on_page_failure(PageFailureAction::Step step) {
+  if (step == PageFailureAction::carry_on) {
     return;
   }
   stop_unresponsive_reports();
-  if (action.step == PageFailureAction::end_run) {
-    failure = action.line;
+  if (step == PageFailureAction::end_run) {
     if (gtk_main_level() > 0) {
       gtk_main_quit();
     }
     return;
   }
-  std::cerr << action.line << std::endl;
   // A hung process is ended first, so the page comes back in a new one; its
   // end is reported as by the API, which the rule does not count.
   if (webkit_web_view_get_is_web_process_responsive(view) == FALSE) {
     webkit_web_view_terminate_web_process(view);
   }
-  webkit_web_view_load_uri(view, start_url.c_str());
+  webkit_web_view_load_uri(view, page.start_url().c_str());
 }
 
 void MainWindow::Impl::stop_unresponsive_reports() {
@@ -244,16 +235,16 @@ void MainWindow::Impl::on_web_process_terminated(WebKitWebView*,
     return;
   }
   auto* self = static_cast<Impl*>(data);
-  self->on_page_failure(self->page_failures.process_ended(
-      reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? PageProcessEnd::out_of_memory
-                                                         : PageProcessEnd::crashed));
+  self->on_page_failure(self->page.process_ended(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                                     ? PageProcessEnd::out_of_memory
+                                                     : PageProcessEnd::crashed));
 }
 
 void MainWindow::Impl::on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
   auto* self = static_cast<Impl*>(data);
   if (webkit_web_view_get_is_web_process_responsive(view) != FALSE) {
     self->stop_unresponsive_reports();
-    self->page_failures.responsive();
+    self->page.responsive();
     return;
   }
   if (self->unresponsive_reports == 0) {
@@ -261,12 +252,12 @@ void MainWindow::Impl::on_responsive_changed(WebKitWebView* view, GParamSpec*, g
         kUnresponsiveReportSeconds,
         +[](gpointer d) -> gboolean {
           auto* impl = static_cast<Impl*>(d);
-          impl->on_page_failure(impl->page_failures.unresponsive());
+          impl->on_page_failure(impl->page.unresponsive());
           return impl->unresponsive_reports != 0 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
         },
         self);
   }
-  self->on_page_failure(self->page_failures.unresponsive());
+  self->on_page_failure(self->page.unresponsive());
 }
 
 void MainWindow::Impl::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
@@ -286,7 +277,7 @@ MainWindow::MainWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 MainWindow::~MainWindow() {
   impl_->stop_unresponsive_reports();
-  if (impl_->window != nullptr && !impl_->closed) {
+  if (impl_->window != nullptr && !impl_->page.closed()) {
     gtk_widget_destroy(impl_->window);
   }
   impl_->context.reset(); // after the view that uses it
@@ -294,9 +285,10 @@ MainWindow::~MainWindow() {
 
 Result<std::unique_ptr<MainWindow>>
 MainWindow::open(const WindowOptions& options, ResourceHandler resources, MessageHandler messages) {
-  auto impl = std::make_unique<Impl>();
-  impl->resources = std::move(resources);
-  impl->messages = std::move(messages);
+  auto impl = std::make_unique<Impl>(
+      PageCore({std::string(kPrivateOrigin), options.start_page, browser_rules(kDeveloperBuild)},
+               std::move(resources), std::move(messages), standard_error_lines(),
+               [] { return std::chrono::steady_clock::now(); }));
   Impl* self = impl.get();
   self->background = options.window.background;
 
@@ -326,7 +318,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
       content.get(), kChannelHandler, kChannelWorld);
   g_signal_connect(content.get(),
                    (std::string("script-message-received::") + kPageWorldHandler).c_str(),
-                   G_CALLBACK(&refuse_page_world_message), nullptr);
+                   G_CALLBACK(&refuse_page_world_message), &self->page);
   webkit_user_content_manager_register_script_message_handler(content.get(), kPageWorldHandler);
   add_top_frame_script(content.get(), channel_script(), kChannelWorld);
   add_top_frame_script(content.get(), page_shim(), nullptr);
@@ -334,7 +326,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
   self->view = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", self->context.get(), "user-content-manager",
       content.get(), "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
-  apply_browser_rules(self->view, self->context.get(), browser_rules(kDeveloperBuild));
+  apply_browser_rules(self->view, self->context.get(), self->page);
   g_signal_connect(self->view, "load-changed", G_CALLBACK(&Impl::on_load_changed), self);
   g_signal_connect(self->view, "decide-policy", G_CALLBACK(&Impl::on_decide_policy), self);
   g_signal_connect(self->view, "web-process-terminated",
@@ -345,8 +337,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
   const GdkRGBA background = rgba(options.window.background);
   webkit_web_view_set_background_color(self->view, &background);
   // Start the first load before anything else so the page is on its way.
-  self->start_url = origin_page_url(kPrivateOrigin, options.start_page);
-  webkit_web_view_load_uri(self->view, self->start_url.c_str());
+  webkit_web_view_load_uri(self->view, self->page.start_url().c_str());
 
   // Dropped files stay with the host, never reaching the page as browser drops.
   gtk_drag_dest_unset(GTK_WIDGET(self->view));
@@ -381,7 +372,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
                    &self->background);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(self->view));
   g_signal_connect(self->window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer d) {
-                     static_cast<Impl*>(d)->closed = true;
+                     static_cast<Impl*>(d)->page.close();
                      if (gtk_main_level() > 0) {
                        gtk_main_quit();
                      }
@@ -403,7 +394,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
 }
 
 void MainWindow::run_script(const std::string& script) {
-  if (impl_->closed) {
+  if (!impl_->page.takes_scripts()) {
     return;
   }
   webkit_web_view_evaluate_javascript(impl_->view, script.c_str(),
@@ -438,11 +429,11 @@ TaskPoster MainWindow::main_thread_poster() const {
 }
 
 Result<void> MainWindow::run() {
-  if (!impl_->closed && impl_->failure.empty()) {
+  if (!impl_->page.closed() && !impl_->page.failure()) {
     gtk_main();
   }
-  if (!impl_->failure.empty()) {
-    return Error{impl_->failure};
+  if (const auto& failure = impl_->page.failure()) {
+    return Error{*failure};
   }
   return {};
 }

@@ -6,11 +6,8 @@ WebResponse not_found_response() {
   return {404, "Not Found", {}, {}};
 }
 
-WebResponse webview_resource_response(const ResourceHandler& resources, std::string_view url) {
-  if (!is_origin_url(kWebViewOrigin, url)) {
-    return not_found_response();
-  }
-  auto resource = resources(url, kWebViewOrigin);
+WebResponse webview_resource_response(const PageCore& page, std::string_view url) {
+  auto resource = page.resource(url);
   if (!resource) {
     return not_found_response();
   }

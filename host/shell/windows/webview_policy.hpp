@@ -1,15 +1,15 @@
 #pragma once
 // The WebView2 window's own decisions, as plain functions the window layer
 // only calls: its private origin and the response every request to the
-// private origin gets. Navigation and message rules, and the browser
-// behaviour turned off, are the ones every window keeps (page_policy.hpp,
-// browser_rules.hpp).
+// private origin gets. What is answered, navigation and message rules, and
+// the browser behaviour turned off, are the page core's, as in every window
+// (page_core.hpp).
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "host/shell/page_resource.hpp"
+#include "host/shell/page_core.hpp"
 #include "host/shell/private_origin.hpp"
 
 namespace tovanel::shell::win32 {
@@ -40,10 +40,11 @@ struct WebResponse {
 /// content.
 WebResponse not_found_response();
 
-/// The response to one filtered request of the web view: the file the
-/// handler gives, or not_found_response() for an address outside the private
-/// origin or a file the handler cannot give. Every filtered request is
-/// answered, so none leaves the machine's loopback listener unasked.
-WebResponse webview_resource_response(const ResourceHandler& resources, std::string_view url);
+/// The response to one filtered request of the web view: the file the page
+/// core gives, or not_found_response() for whatever it refuses (an address
+/// outside the private origin, a file the store cannot give, a closed
+/// window). Every filtered request is answered, so none leaves the machine's
+/// loopback listener unasked.
+WebResponse webview_resource_response(const PageCore& page, std::string_view url);
 
 } // namespace tovanel::shell::win32

@@ -15,45 +15,23 @@
 #include "WebView2.h"
 #include "host/common/windows/handle_owners.hpp"
 #include "host/common/windows/wide_text.hpp"
-#include "host/shell/windows/com_handler.hpp"
+#include "host/shell/windows/webview_handlers.hpp"
 #include "standin/loader/tests/fake_driver.hpp"
 
 namespace tovanel::standin {
 namespace {
 
-using shell::win32::ComHandler;
-
-using EnvironmentDone = ComHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-                                   IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-                                   HRESULT, ICoreWebView2Environment*>;
-using ControllerDone = ComHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-                                  IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-                                  HRESULT, ICoreWebView2Controller*>;
-using ScriptDone = ComHandler<ICoreWebView2ExecuteScriptCompletedHandler,
-                              IID_ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>;
-using RequestHandler = ComHandler<ICoreWebView2WebResourceRequestedEventHandler,
-                                  IID_ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
-                                  ICoreWebView2WebResourceRequestedEventArgs*>;
-using MessageHandler = ComHandler<ICoreWebView2WebMessageReceivedEventHandler,
-                                  IID_ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
-                                  ICoreWebView2WebMessageReceivedEventArgs*>;
-using NavigationHandler = ComHandler<ICoreWebView2NavigationStartingEventHandler,
-                                     IID_ICoreWebView2NavigationStartingEventHandler,
-                                     ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>;
-using FailureHandler =
-    ComHandler<ICoreWebView2ProcessFailedEventHandler, IID_ICoreWebView2ProcessFailedEventHandler,
-               ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>;
-using NewWindowHandler = ComHandler<ICoreWebView2NewWindowRequestedEventHandler,
-                                    IID_ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
-                                    ICoreWebView2NewWindowRequestedEventArgs*>;
-using PermissionHandler = ComHandler<ICoreWebView2PermissionRequestedEventHandler,
-                                     IID_ICoreWebView2PermissionRequestedEventHandler,
-                                     ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*>;
-using PermissionSet = ComHandler<ICoreWebView2SetPermissionStateCompletedHandler,
-                                 IID_ICoreWebView2SetPermissionStateCompletedHandler, HRESULT>;
-using DownloadHandler = ComHandler<ICoreWebView2DownloadStartingEventHandler,
-                                   IID_ICoreWebView2DownloadStartingEventHandler, ICoreWebView2*,
-                                   ICoreWebView2DownloadStartingEventArgs*>;
+using shell::win32::ControllerCreated;
+using shell::win32::DownloadStarting;
+using shell::win32::EnvironmentCreated;
+using shell::win32::MessageReceived;
+using shell::win32::NavigationStarting;
+using shell::win32::NewWindowRequested;
+using shell::win32::PermissionRequested;
+using shell::win32::PermissionStateSet;
+using shell::win32::ProcessFailed;
+using shell::win32::ResourceRequested;
+using shell::win32::ScriptExecuted;
 
 std::string take(LPWSTR text) {
   const TaskMemory<wchar_t> owned(text);
@@ -114,7 +92,7 @@ protected:
   void open_environment() {
     bool done = false;
     DWORD thread = 0;
-    const auto handler = EnvironmentDone::make([&](HRESULT hr, ICoreWebView2Environment* e) {
+    const auto handler = EnvironmentCreated::make([&](HRESULT hr, ICoreWebView2Environment* e) {
       EXPECT_EQ(hr, S_OK);
       environment = ComRef<ICoreWebView2Environment>::share(e);
       thread = ::GetCurrentThreadId();
@@ -134,7 +112,7 @@ protected:
   void open_view() {
     ASSERT_NO_FATAL_FAILURE(open_environment());
     bool done = false;
-    const auto handler = ControllerDone::make([&](HRESULT hr, ICoreWebView2Controller* c) {
+    const auto handler = ControllerCreated::make([&](HRESULT hr, ICoreWebView2Controller* c) {
       EXPECT_EQ(hr, S_OK);
       controller = ComRef<ICoreWebView2Controller>::share(c);
       done = true;
@@ -206,7 +184,7 @@ TEST(StandInWithoutDriver, FailsAtOnceWithAClearResult) {
   for (const auto& c : cases) {
     ::SetEnvironmentVariableW(L"TOVANEL_STANDIN", c.variable);
     bool called = false;
-    const auto handler = EnvironmentDone::make([&](HRESULT, ICoreWebView2Environment*) {
+    const auto handler = EnvironmentCreated::make([&](HRESULT, ICoreWebView2Environment*) {
       called = true;
       return S_OK;
     });
@@ -247,7 +225,7 @@ TEST(StandInApartment, RefusesAThreadOutsideASingleThreadedApartment) {
       if (c.com) {
         EXPECT_EQ(::CoInitializeEx(nullptr, c.model), S_OK) << c.thread;
       }
-      const auto handler = EnvironmentDone::make([&](HRESULT, ICoreWebView2Environment*) {
+      const auto handler = EnvironmentCreated::make([&](HRESULT, ICoreWebView2Environment*) {
         called = true;
         return S_OK;
       });
@@ -297,7 +275,8 @@ TEST_F(StandIn, OpensAnEnvironmentAndAViewOnTheCallingThread) {
   const ULONG held = webview->AddRef();
   EXPECT_EQ(webview->Release(), held - 1);
   // A second view on the same connection is refused.
-  const auto handler = ControllerDone::make([](HRESULT, ICoreWebView2Controller*) { return S_OK; });
+  const auto handler =
+      ControllerCreated::make([](HRESULT, ICoreWebView2Controller*) { return S_OK; });
   EXPECT_EQ(environment->CreateCoreWebView2Controller(parent, handler.get()),
             HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
 }
@@ -338,8 +317,8 @@ TEST_F(StandIn, AnswersFilteredRequestsAsTheHandlerDecides) {
   std::vector<std::string> seen;
   ComRef<ICoreWebView2WebResourceRequestedEventArgs> held;
   ComRef<ICoreWebView2Deferral> deferral;
-  const auto handler =
-      RequestHandler::make([&](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+  const auto handler = ResourceRequested::make(
+      [&](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
         ComRef<ICoreWebView2WebResourceRequest> request;
         EXPECT_EQ(args->get_Request(request.put()), S_OK);
         LPWSTR uri = nullptr;
@@ -422,7 +401,7 @@ TEST_F(StandIn, AFilterTheDriverRefusesFailsAndMatchesNothing) {
       L"http://tovanel.localhost/*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL)));
   EXPECT_EQ(driver.next().value("op", ""), "addFilter");
   bool raised = false;
-  const auto handler = RequestHandler::make([&](ICoreWebView2*, auto*) {
+  const auto handler = ResourceRequested::make([&](ICoreWebView2*, auto*) {
     raised = true;
     return S_OK;
   });
@@ -446,7 +425,7 @@ TEST_F(StandIn, GivesMessagesWithTheirSourceAndText) {
   };
   std::vector<Got> got;
   const auto handler =
-      MessageHandler::make([&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* a) {
+      MessageReceived::make([&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* a) {
         Got g;
         LPWSTR text = nullptr;
         a->get_Source(&text);
@@ -489,7 +468,7 @@ TEST_F(StandIn, CancelsNavigationsTheHandlersCancel) {
   ASSERT_NO_FATAL_FAILURE(open_view());
   std::vector<std::string> top, frames;
   auto keep_home = [](std::vector<std::string>& log) {
-    return NavigationHandler::make(
+    return NavigationStarting::make(
         [&log](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* a) {
           LPWSTR uri = nullptr;
           a->get_Uri(&uri);
@@ -537,7 +516,7 @@ TEST_F(StandIn, CompletesScriptsWithTheirJsonLater) {
   ASSERT_NO_FATAL_FAILURE(open_view());
   std::vector<std::pair<HRESULT, std::string>> results;
   auto run = [&](const wchar_t* script) {
-    const auto done = ScriptDone::make([&](HRESULT hr, LPCWSTR json) {
+    const auto done = ScriptExecuted::make([&](HRESULT hr, LPCWSTR json) {
       results.emplace_back(hr, json == nullptr ? "(null)" : to_utf8(json));
       return S_OK;
     });
@@ -565,14 +544,14 @@ TEST_F(StandIn, SendsWhatTheProgramDecidesForWindowsPermissionsAndDownloads) {
   EXPECT_EQ(driver.next(), (Json{{"op", "downloadDecision"}, {"download", 7}, {"cancel", false}}));
 
   EventRegistrationToken token;
-  const auto windows = NewWindowHandler::make([](ICoreWebView2*, auto* a) {
+  const auto windows = NewWindowRequested::make([](ICoreWebView2*, auto* a) {
     a->put_Handled(TRUE);
     return S_OK;
   });
   webview->add_NewWindowRequested(windows.get(), &token);
   // The second permission asked is answered for this request only.
   int permissions_asked = 0;
-  const auto permissions = PermissionHandler::make([&](ICoreWebView2*, auto* a) {
+  const auto permissions = PermissionRequested::make([&](ICoreWebView2*, auto* a) {
     a->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
     if (++permissions_asked == 2) {
       ComRef<ICoreWebView2PermissionRequestedEventArgs3> a3;
@@ -589,7 +568,7 @@ TEST_F(StandIn, SendsWhatTheProgramDecidesForWindowsPermissionsAndDownloads) {
   ComRef<ICoreWebView2_4> webview4;
   ASSERT_EQ(webview->QueryInterface(IID_ICoreWebView2_4, reinterpret_cast<void**>(webview4.put())),
             S_OK);
-  const auto downloads = DownloadHandler::make([](ICoreWebView2*, auto* a) {
+  const auto downloads = DownloadStarting::make([](ICoreWebView2*, auto* a) {
     a->put_Cancel(TRUE);
     return S_OK;
   });
@@ -618,7 +597,7 @@ TEST_F(StandIn, SetsPermissionsThroughTheProfile) {
   const auto profile4 = view_profile();
   ASSERT_TRUE(profile4);
   std::vector<HRESULT> results;
-  const auto done = PermissionSet::make([&](HRESULT hr) {
+  const auto done = PermissionStateSet::make([&](HRESULT hr) {
     results.push_back(hr);
     return S_OK;
   });
@@ -673,7 +652,7 @@ TEST_F(StandIn, ReportsProcessFailures) {
   ASSERT_NO_FATAL_FAILURE(open_view());
   std::vector<COREWEBVIEW2_PROCESS_FAILED_KIND> kinds;
   const auto handler =
-      FailureHandler::make([&](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) {
+      ProcessFailed::make([&](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) {
         COREWEBVIEW2_PROCESS_FAILED_KIND kind;
         EXPECT_EQ(a->get_ProcessFailedKind(&kind), S_OK);
         kinds.push_back(kind);
@@ -726,7 +705,7 @@ TEST_F(StandIn, RefusesCallsFromAnotherThread) {
   const auto profile4 = view_profile();
   ASSERT_TRUE(controller2 && webview13 && profile4);
   ComRef<ICoreWebView2Profile> profile_elsewhere;
-  const auto handler = MessageHandler::make(
+  const auto handler = MessageReceived::make(
       [](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*) { return S_OK; });
   ComRef<ICoreWebView2WebResourceResponse> response;
   EventRegistrationToken token{};
@@ -778,7 +757,7 @@ TEST_F(StandIn, AParentDestroyedDuringCreationAbortsIt) {
   ASSERT_NO_FATAL_FAILURE(open_environment());
   std::vector<HRESULT> results;
   ICoreWebView2Controller* given = nullptr;
-  const auto handler = ControllerDone::make([&](HRESULT hr, ICoreWebView2Controller* c) {
+  const auto handler = ControllerCreated::make([&](HRESULT hr, ICoreWebView2Controller* c) {
     results.push_back(hr);
     given = c;
     return S_OK;
@@ -858,7 +837,7 @@ TEST_F(StandInOverrides, ReplaceTheProgramsArgumentsAndProfileAndReachTheDriver)
 TEST_F(StandInOverrides, ABrowserFolderWithoutTheRuntimeFailsAsTheLoaderDoes) {
   set(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", scratch);
   bool called = false;
-  const auto handler = EnvironmentDone::make([&](HRESULT, ICoreWebView2Environment* e) {
+  const auto handler = EnvironmentCreated::make([&](HRESULT, ICoreWebView2Environment* e) {
     environment = ComRef<ICoreWebView2Environment>::share(e);
     called = true;
     return S_OK;
