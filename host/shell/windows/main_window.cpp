@@ -27,6 +27,7 @@
 #include "host/shell/windows/permission_policy.hpp"
 #include "host/shell/windows/posted_tasks.hpp"
 #include "host/shell/windows/process_failure.hpp"
+#include "host/shell/windows/request_filter.hpp"
 #include "host/shell/windows/webview_loader.hpp"
 #include "host/shell/windows/webview_policy.hpp"
 #include "host/shell/windows/window_icon.hpp"
@@ -186,8 +187,7 @@ struct MainWindow::Impl {
     }
     // Nothing is loaded until every rule is in place.
     if (apply_settings() && paint_background() && subscribe_events() &&
-        check(webview->AddWebResourceRequestedFilter(to_wide(kWebViewRequestFilter).value().c_str(),
-                                                     COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+        check(add_request_filter(*webview.get(), to_wide(kWebViewRequestFilter).value().c_str()),
               "cannot filter the web view's requests")) {
       give_origin_permissions([this] { load_page(); });
     }
