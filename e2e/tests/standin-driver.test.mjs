@@ -311,10 +311,11 @@ describe('the stand-in driver in a browser it is lent', () => {
 // COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS
 const [SOURCE_DOCUMENT, SOURCE_SHARED_WORKER, SOURCE_ALL] = [1, 2, 0xffffffff];
 
-describe('requests of workers under the stand-in driver', () => {
+describe('requests of workers and of frames of other sites under the stand-in driver', () => {
   let driver;
   let server;
   let other; // a second loopback origin the filters cover: the network answers there too
+  let frameServer; // a loopback site of its own, so its frame runs in a process of its own
 
   // Each source fetches `${other}/<name>` and posts "<name>: <what it read>".
   const fetchAndPost = (name, post) =>
@@ -323,9 +324,21 @@ describe('requests of workers under the stand-in driver', () => {
   const workerUrl = (body) => `URL.createObjectURL(new Blob([${JSON.stringify(body)}]))`;
   const sources = () => ({
     page: fetchAndPost('page', 'chrome.webview.postMessage'),
-    shared: `(() => { const w = new SharedWorker(${workerUrl(
-      `onconnect = (c) => ${fetchAndPost('shared', 'c.ports[0].postMessage')}`,
-    )}); w.port.onmessage = (e) => chrome.webview.postMessage(e.data); })()`,
+    // Up to three workers, until one reads the program's answer: now and then
+    // a new worker runs before the driver intercepts its requests (PROTOCOL.md).
+    shared: `(async () => {
+      let read;
+      for (let i = 0; i < 3 && read !== 'shared: from the program'; i++) {
+        const w = new SharedWorker(${workerUrl(
+          `onconnect = (c) => ${fetchAndPost('shared', 'c.ports[0].postMessage')}`,
+        )});
+        read = await new Promise((resolve) => (w.port.onmessage = (e) => resolve(e.data)));
+      }
+      chrome.webview.postMessage(read);
+    })()`,
+    frame: `document.body.append(Object.assign(document.createElement('iframe'), { src: ${JSON.stringify(
+      `http://127.0.0.2:${frameServer.address().port}/frame.html`,
+    )} }))`,
   });
 
   before(async () => {
@@ -335,18 +348,24 @@ describe('requests of workers under the stand-in driver', () => {
     });
     await new Promise((r) => server.listen(0, '127.0.0.1', r));
     other = `http://127.0.0.1:${server.address().port}`;
+    frameServer = http.createServer((_req, res) => {
+      res.setHeader('Content-Type', 'text/html');
+      res.end(`<script>${fetchAndPost('frame', 'chrome.webview.postMessage')}</script>`);
+    });
+    await new Promise((r) => frameServer.listen(0, '127.0.0.2', r));
     driver = await startStandinDriver();
   });
 
   after(async () => {
     await driver?.stop();
     server?.close();
+    frameServer?.close();
   });
 
   /** Runs every source in a view whose filter of `other` has `sourceKinds`; gives what each read and the requests raised. */
   async function run(sourceKinds) {
     const pages = { '/index.html': '<title>Console</title>' };
-    for (const name of ['page', 'shared']) pages[`/${name}`] = 'from the program';
+    for (const name of ['page', 'shared', 'frame']) pages[`/${name}`] = 'from the program';
     // The page itself comes through a filter of its own.
     const client = await openView(driver.address, { pages });
     const added = await client.call('addFilter', { uri: `${other}/*`, context: 0, sourceKinds });
@@ -375,6 +394,7 @@ describe('requests of workers under the stand-in driver', () => {
         read: {
           page: 'from the program',
           shared: 'from the network',
+          frame: 'from the network',
         },
       },
       {
@@ -382,6 +402,7 @@ describe('requests of workers under the stand-in driver', () => {
         read: {
           page: 'from the program',
           shared: 'from the program',
+          frame: 'from the program',
         },
       },
       {
@@ -389,6 +410,7 @@ describe('requests of workers under the stand-in driver', () => {
         read: {
           page: 'from the network',
           shared: 'from the program',
+          frame: 'from the network',
         },
       },
     ];
@@ -406,6 +428,7 @@ describe('requests of workers under the stand-in driver', () => {
     assert.deepEqual(tags, {
       '/page': [SOURCE_DOCUMENT, false],
       '/shared': [SOURCE_SHARED_WORKER, true],
+      '/frame': [SOURCE_DOCUMENT, true],
     });
   });
 });

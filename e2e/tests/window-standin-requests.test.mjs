@@ -30,18 +30,22 @@ const skip = standinUnavailable() ?? false;
 /**
  * In the console's page: what a shared worker reads from the console's
  * origin, and what the page itself reads there. Equal only when the
- * program's resource handler answered both.
+ * program's resource handler answered both. Up to `tries` workers, one after
+ * the other, until one reads what the page read: Playwright, attached to the
+ * same browser, may let a new worker run before the stand-in's driver
+ * intercepts its requests (standin/PROTOCOL.md).
  */
-function readFromWorkerAndPage(origin) {
+async function readFromWorkerAndPage({ origin, tries }) {
   const url = `${origin}/index.html`;
+  const page = await fetch(url).then((r) => r.text());
   const script = `onconnect = (c) => fetch(${JSON.stringify(url)})
     .then((r) => r.text(), (e) => 'failed: ' + e).then((t) => c.ports[0].postMessage(t));`;
-  const worker = new SharedWorker(URL.createObjectURL(new Blob([script])));
-  const fromWorker = new Promise((resolve) => (worker.port.onmessage = (e) => resolve(e.data)));
-  return Promise.all([fromWorker, fetch(url).then((r) => r.text())]).then(([worker, page]) => ({
-    worker,
-    page,
-  }));
+  let worker;
+  for (let i = 0; i < tries && worker !== page; i++) {
+    const shared = new SharedWorker(URL.createObjectURL(new Blob([script])));
+    worker = await new Promise((resolve) => (shared.port.onmessage = (e) => resolve(e.data)));
+  }
+  return { worker, page };
 }
 
 describe("the Windows program answers its workers' requests", { skip }, () => {
@@ -67,8 +71,8 @@ describe("the Windows program answers its workers' requests", { skip }, () => {
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
-  /** Runs the program in the test's browser; gives its filter ops and what the page and worker read. */
-  async function run(name, env) {
+  /** Runs the program in the test's browser; gives its filter ops and what the page and a worker read. */
+  async function run(name, env, tries) {
     const record = path.join(work, `${name}.record`);
     const program = startProgram(exe, {
       cdpUrl: browser.url,
@@ -81,7 +85,7 @@ describe("the Windows program answers its workers' requests", { skip }, () => {
       await page.waitForFunction(() => document.body.innerText.trim() !== '', null, {
         timeout: START_MS,
       });
-      const read = await page.evaluate(readFromWorkerAndPage, CONSOLE_ORIGIN);
+      const read = await page.evaluate(readFromWorkerAndPage, { origin: CONSOLE_ORIGIN, tries });
       await closeProgramWindow();
       assert.equal(await program.exited, 0, program.output().stderr);
       const filters = recorded(record).filter((m) => m.op === 'addFilter');
@@ -98,7 +102,7 @@ describe("the Windows program answers its workers' requests", { skip }, () => {
     "a shared worker's request of the console's origin is the program's to answer",
     { timeout: 2 * START_MS },
     async () => {
-      const { filters, read } = await run('newest', {});
+      const { filters, read } = await run('newest', {}, 5);
       assert.deepEqual(
         filters.map(({ uri, context, sourceKinds }) => ({ uri, context, sourceKinds })),
         [{ uri: `${CONSOLE_ORIGIN}/*`, context: 0, sourceKinds: SOURCE_KINDS_ALL }],
@@ -112,7 +116,11 @@ describe("the Windows program answers its workers' requests", { skip }, () => {
     'a runtime without the source kinds gets the deprecated filter, and the page still loads',
     { timeout: 2 * START_MS },
     async () => {
-      const { filters, read } = await run('older', { TOVANEL_STANDIN_WITHOUT_SOURCE_KINDS: '1' });
+      const { filters, read } = await run(
+        'older',
+        { TOVANEL_STANDIN_WITHOUT_SOURCE_KINDS: '1' },
+        1,
+      );
       assert.deepEqual(
         filters.map(({ uri, context, sourceKinds }) => ({ uri, context, sourceKinds })),
         [{ uri: `${CONSOLE_ORIGIN}/*`, context: 0, sourceKinds: undefined }],

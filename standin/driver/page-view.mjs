@@ -291,11 +291,11 @@ export async function openPageView(
   // target, which Chromium does not tell apart; a shared or service worker's
   // reach its own.
   async function prepareWorker(session) {
-    const send = (method, params) => cdp.send(method, params, session).catch(() => {});
-    await Promise.all([
-      send('Fetch.enable', { patterns: [{ urlPattern: '*', requestStage: 'Request' }] }),
-      send('Network.setCacheDisabled', { cacheDisabled: true }),
-    ]);
+    // Fetch alone: a Network command to a worker may cost its requests'
+    // interception.
+    await cdp
+      .send('Fetch.enable', { patterns: [{ urlPattern: '*', requestStage: 'Request' }] }, session)
+      .catch(() => {}); // a worker gone meanwhile
   }
 
   // New windows: every new page of the browser starts paused; those the
