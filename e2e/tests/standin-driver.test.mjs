@@ -336,6 +336,7 @@ describe('requests of workers and of frames of other sites under the stand-in dr
       }
       chrome.webview.postMessage(read);
     })()`,
+    worker: `new Worker(${workerUrl(fetchAndPost('worker', 'postMessage'))}).onmessage = (e) => chrome.webview.postMessage(e.data)`,
     frame: `document.body.append(Object.assign(document.createElement('iframe'), { src: ${JSON.stringify(
       `http://127.0.0.2:${frameServer.address().port}/frame.html`,
     )} }))`,
@@ -365,7 +366,8 @@ describe('requests of workers and of frames of other sites under the stand-in dr
   /** Runs every source in a view whose filter of `other` has `sourceKinds`; gives what each read and the requests raised. */
   async function run(sourceKinds) {
     const pages = { '/index.html': '<title>Console</title>' };
-    for (const name of ['page', 'shared', 'frame']) pages[`/${name}`] = 'from the program';
+    for (const name of ['page', 'worker', 'shared', 'frame'])
+      pages[`/${name}`] = 'from the program';
     // The page itself comes through a filter of its own.
     const client = await openView(driver.address, { pages });
     const added = await client.call('addFilter', { uri: `${other}/*`, context: 0, sourceKinds });
@@ -393,6 +395,7 @@ describe('requests of workers and of frames of other sites under the stand-in dr
         sourceKinds: undefined,
         read: {
           page: 'from the program',
+          worker: 'from the network',
           shared: 'from the network',
           frame: 'from the network',
         },
@@ -401,6 +404,7 @@ describe('requests of workers and of frames of other sites under the stand-in dr
         sourceKinds: SOURCE_ALL,
         read: {
           page: 'from the program',
+          worker: 'from the program',
           shared: 'from the program',
           frame: 'from the program',
         },
@@ -409,6 +413,7 @@ describe('requests of workers and of frames of other sites under the stand-in dr
         sourceKinds: SOURCE_SHARED_WORKER,
         read: {
           page: 'from the network',
+          worker: 'from the network',
           shared: 'from the program',
           frame: 'from the network',
         },
@@ -427,6 +432,7 @@ describe('requests of workers and of frames of other sites under the stand-in dr
     );
     assert.deepEqual(tags, {
       '/page': [SOURCE_DOCUMENT, false],
+      '/worker': [SOURCE_DOCUMENT, true],
       '/shared': [SOURCE_SHARED_WORKER, true],
       '/frame': [SOURCE_DOCUMENT, true],
     });

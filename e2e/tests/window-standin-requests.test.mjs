@@ -28,8 +28,8 @@ const SOURCE_KINDS_ALL = 0xffffffff; // COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE
 const skip = standinUnavailable() ?? false;
 
 /**
- * In the console's page: what a shared worker reads from the console's
- * origin, and what the page itself reads there. Equal only when the
+ * In the console's page: what a shared and a dedicated worker read from the
+ * console's origin, and what the page itself reads there. Equal only when the
  * program's resource handler answered both. Up to `tries` workers, one after
  * the other, until one reads what the page read: Playwright, attached to the
  * same browser, may let a new worker run before the stand-in's driver
@@ -38,14 +38,19 @@ const skip = standinUnavailable() ?? false;
 async function readFromWorkerAndPage({ origin, tries }) {
   const url = `${origin}/index.html`;
   const page = await fetch(url).then((r) => r.text());
-  const script = `onconnect = (c) => fetch(${JSON.stringify(url)})
-    .then((r) => r.text(), (e) => 'failed: ' + e).then((t) => c.ports[0].postMessage(t));`;
+  const reader = (post) =>
+    `fetch(${JSON.stringify(url)}).then((r) => r.text(), (e) => 'failed: ' + e).then((t) => ${post}(t));`;
+  const blob = (script) => URL.createObjectURL(new Blob([script]));
   let worker;
   for (let i = 0; i < tries && worker !== page; i++) {
-    const shared = new SharedWorker(URL.createObjectURL(new Blob([script])));
+    const shared = new SharedWorker(blob(`onconnect = (c) => ${reader('c.ports[0].postMessage')}`));
     worker = await new Promise((resolve) => (shared.port.onmessage = (e) => resolve(e.data)));
   }
-  return { worker, page };
+  const dedicated = new Worker(blob(reader('postMessage')));
+  const fromDedicated = await new Promise(
+    (resolve) => (dedicated.onmessage = (e) => resolve(e.data)),
+  );
+  return { worker, dedicated: fromDedicated, page };
 }
 
 describe("the Windows program answers its workers' requests", { skip }, () => {
@@ -109,6 +114,7 @@ describe("the Windows program answers its workers' requests", { skip }, () => {
       );
       assert.match(read.page, /<html/i);
       assert.equal(read.worker, read.page);
+      assert.equal(read.dedicated, read.page);
     },
   );
 
@@ -126,7 +132,9 @@ describe("the Windows program answers its workers' requests", { skip }, () => {
         [{ uri: `${CONSOLE_ORIGIN}/*`, context: 0, sourceKinds: undefined }],
       );
       assert.match(read.page, /<html/i);
-      // That runtime's filter does not see the worker: its request left for the network.
+      // That runtime's filter does not see the shared worker: its request left
+      // for the network. (A dedicated worker's would count as the page's here:
+      // Playwright gives it a network id, see standin/PROTOCOL.md.)
       assert.notEqual(read.worker, read.page);
     },
   );

@@ -19,6 +19,9 @@ import {
 } from './filters.mjs';
 
 const PROCESS_FAILED_RENDER_EXITED = 1;
+// A dedicated worker's requests count as its document's kind, not its process.
+const WORKER_SOURCE = { kind: SOURCE_DOCUMENT, isolated: true };
+const dedicatedWorker = (paused) => paused.resourceType !== 'Document' && !paused.networkId;
 // The request source kind of each kind of worker target.
 const WORKER_SOURCES = {
   shared_worker: SOURCE_SHARED_WORKER,
@@ -154,7 +157,8 @@ export async function openPageView(
       }
     }
     const context = resourceContext(p.resourceType);
-    const source = sources.get(session) ?? PAGE_SOURCE;
+    const own = sources.get(session) ?? PAGE_SOURCE;
+    const source = own.kind === SOURCE_DOCUMENT && dedicatedWorker(p) ? WORKER_SOURCE : own;
     if (!filters.matches(uri, context, source)) {
       await letGo(p, uri, send);
       return;
@@ -288,8 +292,9 @@ export async function openPageView(
   }
 
   // A dedicated worker's requests reach the Fetch domain of its document's
-  // target, which Chromium does not tell apart; a shared or service worker's
-  // reach its own.
+  // target, without the network id the document's own requests have there
+  // (the worker's Network domain is not enabled); a shared or service
+  // worker's reach its own target's.
   async function prepareWorker(session) {
     // Fetch alone: a Network command to a worker may cost its requests'
     // interception.
