@@ -90,7 +90,7 @@ async function fakeLoader(address, pages = {}) {
             request: m.request,
             status: 200,
             reason: 'OK',
-            headers: 'Content-Type: text/html; charset=utf-8\r\n',
+            headers: `Content-Type: ${contentType(m.uri)}\r\nAccess-Control-Allow-Origin: *\r\n`,
             body: Buffer.from(body).toString('base64'),
           });
         }
@@ -102,14 +102,24 @@ async function fakeLoader(address, pages = {}) {
   return client;
 }
 
-/** Says hello, opens the view and adds the filters; gives the client. */
-async function openView(address, { profile = '/nonexistent', pages, filters = [`${ORIGIN}/*`] }) {
+const contentType = (uri) =>
+  new URL(uri).pathname.endsWith('.js') ? 'text/javascript' : 'text/html; charset=utf-8';
+
+/**
+ * Says hello, opens the view and adds the filters (with `sourceKinds`, as
+ * AddWebResourceRequestedFilterWithRequestSourceKinds adds them); gives the client.
+ */
+async function openView(
+  address,
+  { profile = '/nonexistent', pages, filters = [`${ORIGIN}/*`], sourceKinds },
+) {
   const client = await fakeLoader(address, pages);
   const hello = await client.call('hello', { profile, windowsProfile: 'C:\\p', args: '' });
   assert.match(hello.version ?? '', /^\d+\.\d+\.\d+\.\d+$/, JSON.stringify(hello));
   assert.equal((await client.call('createView', { parentVisible: true })).error, undefined);
   for (const uri of filters) {
-    assert.equal((await client.call('addFilter', { uri, context: CONTEXT_ALL })).error, undefined);
+    const added = await client.call('addFilter', { uri, context: CONTEXT_ALL, sourceKinds });
+    assert.equal(added.error, undefined);
   }
   return client;
 }
@@ -268,6 +278,8 @@ describe('the stand-in driver in a browser it is lent', () => {
       ['frobnicate', {}, /unknown op "frobnicate"/],
       ['addFilter', { uri: 5, context: 0 }, /uri must be text/],
       ['addFilter', { uri: 'x', context: 'all' }, /context must be/],
+      ['addFilter', { uri: 'x', context: 0, sourceKinds: 0 }, /sourceKinds must be/],
+      ['addFilter', { uri: 'x', context: 0, sourceKinds: 2 ** 32 }, /sourceKinds must be/],
       ['navigate', { uri: 'not a uri' }, /Invalid URL/],
       ['createView', {}, /already has its web view/],
       ['hello', { profile: '/p' }, /already said/],
@@ -293,6 +305,137 @@ describe('the stand-in driver in a browser it is lent', () => {
     assert.equal((await client.call('close')).error, undefined);
     assert.equal((await pageTargets(observer)).length, before.length - 1);
     assert.ok((await observer.send('Browser.getVersion')).product);
+  });
+});
+
+// COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS
+const [SOURCE_DOCUMENT, SOURCE_SHARED_WORKER, SOURCE_ALL] = [1, 2, 0xffffffff];
+
+describe('requests of workers and of frames of other sites under the stand-in driver', () => {
+  let driver;
+  let server;
+  let other; // a second loopback origin the filters cover: the network answers there too
+  let frameServer; // a loopback site of its own, so its frame runs in a process of its own
+
+  // Each source fetches `${other}/<name>` and posts "<name>: <what it read>".
+  const fetchAndPost = (name, post) =>
+    `fetch(${JSON.stringify(`${other}/${name}`)}).then((r) => r.text(), (e) => String(e))` +
+    `.then((t) => ${post}(${JSON.stringify(`${name}: `)} + t))`;
+  const workerUrl = (body) => `URL.createObjectURL(new Blob([${JSON.stringify(body)}]))`;
+  const sources = () => ({
+    page: fetchAndPost('page', 'chrome.webview.postMessage'),
+    // Up to three workers, until one reads the program's answer: now and then
+    // a new worker runs before the driver intercepts its requests (PROTOCOL.md).
+    shared: `(async () => {
+      let read;
+      for (let i = 0; i < 3 && read !== 'shared: from the program'; i++) {
+        const w = new SharedWorker(${workerUrl(
+          `onconnect = (c) => ${fetchAndPost('shared', 'c.ports[0].postMessage')}`,
+        )});
+        read = await new Promise((resolve) => (w.port.onmessage = (e) => resolve(e.data)));
+      }
+      chrome.webview.postMessage(read);
+    })()`,
+    worker: `new Worker(${workerUrl(fetchAndPost('worker', 'postMessage'))}).onmessage = (e) => chrome.webview.postMessage(e.data)`,
+    frame: `document.body.append(Object.assign(document.createElement('iframe'), { src: ${JSON.stringify(
+      `http://127.0.0.2:${frameServer.address().port}/frame.html`,
+    )} }))`,
+  });
+
+  before(async () => {
+    server = http.createServer((_req, res) => {
+      res.setHeader('Access-Control-Allow-Origin', '*');
+      res.end('from the network');
+    });
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    other = `http://127.0.0.1:${server.address().port}`;
+    frameServer = http.createServer((_req, res) => {
+      res.setHeader('Content-Type', 'text/html');
+      res.end(`<script>${fetchAndPost('frame', 'chrome.webview.postMessage')}</script>`);
+    });
+    await new Promise((r) => frameServer.listen(0, '127.0.0.2', r));
+    driver = await startStandinDriver();
+  });
+
+  after(async () => {
+    await driver?.stop();
+    server?.close();
+    frameServer?.close();
+  });
+
+  /** Runs every source in a view whose filter of `other` has `sourceKinds`; gives what each read and the requests raised. */
+  async function run(sourceKinds) {
+    const pages = { '/index.html': '<title>Console</title>' };
+    for (const name of ['page', 'worker', 'shared', 'frame'])
+      pages[`/${name}`] = 'from the program';
+    // The page itself comes through a filter of its own.
+    const client = await openView(driver.address, { pages });
+    const added = await client.call('addFilter', { uri: `${other}/*`, context: 0, sourceKinds });
+    assert.equal(added.error, undefined);
+    try {
+      await client.call('navigate', { uri: `${ORIGIN}/index.html` });
+      await pageShows(client, 'document.title', '"Console"');
+      const read = {};
+      for (const [name, script] of Object.entries(sources())) {
+        await client.call('execute', { script: `${script}; 0` });
+        const { text } = await client.next('message', (m) => m.text?.startsWith(`${name}: `));
+        read[name] = text.slice(name.length + 2);
+      }
+      const raised = client.seen.filter((e) => e.event === 'request' && e.uri.startsWith(other));
+      return { read, raised };
+    } finally {
+      await client.call('close');
+      client.close();
+    }
+  }
+
+  test('the deprecated filter sees the page only; one with source kinds sees the kinds it names', async () => {
+    const cases = [
+      {
+        sourceKinds: undefined,
+        read: {
+          page: 'from the program',
+          worker: 'from the network',
+          shared: 'from the network',
+          frame: 'from the network',
+        },
+      },
+      {
+        sourceKinds: SOURCE_ALL,
+        read: {
+          page: 'from the program',
+          worker: 'from the program',
+          shared: 'from the program',
+          frame: 'from the program',
+        },
+      },
+      {
+        sourceKinds: SOURCE_SHARED_WORKER,
+        read: {
+          page: 'from the network',
+          worker: 'from the network',
+          shared: 'from the program',
+          frame: 'from the network',
+        },
+      },
+    ];
+    for (const c of cases) {
+      const { read } = await run(c.sourceKinds);
+      assert.deepEqual(read, c.read, `source kinds ${c.sourceKinds}`);
+    }
+  });
+
+  test('each raised request says its source kind and whether it left the page process', async () => {
+    const { raised } = await run(SOURCE_ALL);
+    const tags = Object.fromEntries(
+      raised.map((e) => [new URL(e.uri).pathname, [e.sourceKind, e.isolated]]),
+    );
+    assert.deepEqual(tags, {
+      '/page': [SOURCE_DOCUMENT, false],
+      '/worker': [SOURCE_DOCUMENT, true],
+      '/shared': [SOURCE_SHARED_WORKER, true],
+      '/frame': [SOURCE_DOCUMENT, true],
+    });
   });
 });
 

@@ -161,10 +161,10 @@ function serveEnvironment(socket, { cdpUrl, record, holdHello, holdCreateView })
       case 'background':
         return requireView().background(colour(m));
       case 'addFilter':
-        filters.add(requiredText(m, 'uri'), requiredContext(m));
+        filters.add(requiredText(m, 'uri'), requiredContext(m), sourceKinds(m));
         return answer(m.id);
       case 'removeFilter':
-        filters.remove(requiredText(m, 'uri'), requiredContext(m));
+        filters.remove(requiredText(m, 'uri'), requiredContext(m), sourceKinds(m));
         return answer(m.id);
       case 'navigate':
         await requireView().navigate(requiredText(m, 'uri'));
@@ -233,6 +233,15 @@ function requiredContext(m) {
     throw new Error(`${m.op}: context must be a resource context number`);
   }
   return m.context;
+}
+
+/** A filter's source kinds (32 bits), or undefined for the deprecated call's filter. */
+function sourceKinds(m) {
+  if (m.sourceKinds === undefined) return undefined;
+  if (!Number.isInteger(m.sourceKinds) || m.sourceKinds <= 0 || m.sourceKinds > 0xffffffff) {
+    throw new Error(`${m.op}: sourceKinds must be request source kinds (1 to 4294967295)`);
+  }
+  return m.sourceKinds;
 }
 
 /** {r, g, b, a} of a message, each a byte. */

@@ -10,9 +10,23 @@
 import { addressSpace, permissionName, requiredPermission } from './address-space.mjs';
 import { BINDING, MENU_BINDING, MENU_WATCH, MENU_WORLD, PAGE_SHIM } from './page-shim.mjs';
 import { memoryPermissions } from './permission-store.mjs';
-import { resourceContext } from './filters.mjs';
+import {
+  PAGE_SOURCE,
+  SOURCE_DOCUMENT,
+  SOURCE_SERVICE_WORKER,
+  SOURCE_SHARED_WORKER,
+  resourceContext,
+} from './filters.mjs';
 
 const PROCESS_FAILED_RENDER_EXITED = 1;
+// A dedicated worker's requests count as its document's kind, not its process.
+const WORKER_SOURCE = { kind: SOURCE_DOCUMENT, isolated: true };
+const dedicatedWorker = (paused) => paused.resourceType !== 'Document' && !paused.networkId;
+// The request source kind of each kind of worker target.
+const WORKER_SOURCES = {
+  shared_worker: SOURCE_SHARED_WORKER,
+  service_worker: SOURCE_SERVICE_WORKER,
+};
 const POPUP_URL_WAIT_MS = 1000;
 const PERMISSION_STATE_DEFAULT = 0;
 const PERMISSION_STATE_ALLOW = 1;
@@ -36,6 +50,8 @@ export async function openPageView(
   const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank' });
   const { sessionId: top } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
   const sessions = new Set([top]);
+  // Where each session's requests come from, as WebView2 tells its filters.
+  const sources = new Map([[top, PAGE_SOURCE]]);
   const contexts = new Map(); // `${session} ${context id}` -> frame id
   const frames = new Map(); // frame id -> document URL
   const parents = new Map(); // frame id -> its parent's
@@ -141,7 +157,9 @@ export async function openPageView(
       }
     }
     const context = resourceContext(p.resourceType);
-    if (!filters.matches(uri, context)) {
+    const own = sources.get(session) ?? PAGE_SOURCE;
+    const source = own.kind === SOURCE_DOCUMENT && dedicatedWorker(p) ? WORKER_SOURCE : own;
+    if (!filters.matches(uri, context, source)) {
       await letGo(p, uri, send);
       return;
     }
@@ -151,6 +169,8 @@ export async function openPageView(
       method: p.request.method,
       headers: p.request.headers,
       context,
+      sourceKind: source.kind,
+      isolated: source.isolated,
       ...requestBody(p.request),
     });
     if (answer.op === 'respond') {
@@ -248,25 +268,50 @@ export async function openPageView(
     else windowOpens.push(url);
   });
 
-  // Frames of other sites run in targets of their own: each is prepared like
-  // the page before it may run; other workers just run.
-  on('Target.attachedToTarget', ({ sessionId, targetInfo, waitingForDebugger }) => {
+  // Frames of other sites and workers run in targets of their own: each is
+  // prepared before it may run, a frame like the page, a worker so that its
+  // requests pass the Fetch domain too.
+  on('Target.attachedToTarget', ({ sessionId, targetInfo, waitingForDebugger }) =>
+    adopt(sessionId, targetInfo, waitingForDebugger),
+  );
+
+  function adopt(sessionId, targetInfo, waitingForDebugger) {
     const run = () =>
       waitingForDebugger && cdp.send('Runtime.runIfWaitingForDebugger', {}, sessionId);
-    if (targetInfo.type !== 'iframe') {
+    const kind =
+      WORKER_SOURCES[targetInfo.type] ?? (targetInfo.type === 'iframe' && SOURCE_DOCUMENT);
+    if (!kind) {
       Promise.resolve(run()).catch(() => {});
       return;
     }
     sessions.add(sessionId);
-    prepare(sessionId)
+    sources.set(sessionId, { kind, isolated: true });
+    (targetInfo.type === 'iframe' ? prepare(sessionId) : prepareWorker(sessionId))
       .then(run)
       .catch(() => {});
-  });
+  }
+
+  // A dedicated worker's requests reach the Fetch domain of its document's
+  // target, without the network id the document's own requests have there
+  // (the worker's Network domain is not enabled); a shared or service
+  // worker's reach its own target's.
+  async function prepareWorker(session) {
+    // Fetch alone: a Network command to a worker may cost its requests'
+    // interception.
+    await cdp
+      .send('Fetch.enable', { patterns: [{ urlPattern: '*', requestStage: 'Request' }] }, session)
+      .catch(() => {}); // a worker gone meanwhile
+  }
 
   // New windows: every new page of the browser starts paused; those the
   // page opened wait for the program's decision, the rest run at once.
+  // Shared and service workers are the browser's own targets: the page's.
   cdp.on('Target.attachedToTarget', ({ sessionId, targetInfo, waitingForDebugger }, parent) => {
     if (parent || closed || sessionId === top) return;
+    if (targetInfo.type === 'shared_worker' || targetInfo.type === 'service_worker') {
+      adopt(sessionId, targetInfo, waitingForDebugger);
+      return;
+    }
     const release = async () => {
       if (waitingForDebugger) await cdp.send('Runtime.runIfWaitingForDebugger', {}, sessionId);
       await cdp.send('Target.detachFromTarget', { sessionId });

@@ -28,10 +28,12 @@ bool wildcard_matches(std::string_view pattern, std::string_view text) {
 }
 
 bool any_filter_matches(const std::vector<ResourceFilter>& filters, std::string_view uri,
-                        int context) {
+                        int context, RequestSource source) {
   constexpr int kAllContexts = 0; // COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL
   for (const auto& filter : filters) {
-    if ((filter.context == kAllContexts || filter.context == context) &&
+    const bool covered =
+        filter.source_kinds ? (*filter.source_kinds & source.kind) != 0 : !source.isolated;
+    if ((filter.context == kAllContexts || filter.context == context) && covered &&
         wildcard_matches(filter.uri, uri)) {
       return true;
     }

@@ -3,6 +3,7 @@
 #include "standin/loader/web_view.hpp"
 
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 #include "host/common/windows/wide_text.hpp"
@@ -15,11 +16,21 @@ namespace {
 
 constexpr std::chrono::seconds kFilterAnswerWait{10};
 
-bool without_profile() {
+bool variable_set(const wchar_t* name) {
   wchar_t value[8] = {};
-  const DWORD n = ::GetEnvironmentVariableW(L"TOVANEL_STANDIN_WITHOUT_PROFILE", value, 8);
+  const DWORD n = ::GetEnvironmentVariableW(name, value, 8);
   return n > 0 && n < 8 && std::wstring_view(value) == L"1";
 }
+
+// ICoreWebView2 is level 1, ICoreWebView2_N level N.
+const IID* const kWebViewLevels[] = {
+    &IID_ICoreWebView2,    &IID_ICoreWebView2_2,  &IID_ICoreWebView2_3,  &IID_ICoreWebView2_4,
+    &IID_ICoreWebView2_5,  &IID_ICoreWebView2_6,  &IID_ICoreWebView2_7,  &IID_ICoreWebView2_8,
+    &IID_ICoreWebView2_9,  &IID_ICoreWebView2_10, &IID_ICoreWebView2_11, &IID_ICoreWebView2_12,
+    &IID_ICoreWebView2_13, &IID_ICoreWebView2_14, &IID_ICoreWebView2_15, &IID_ICoreWebView2_16,
+    &IID_ICoreWebView2_17, &IID_ICoreWebView2_18, &IID_ICoreWebView2_19, &IID_ICoreWebView2_20,
+    &IID_ICoreWebView2_21, &IID_ICoreWebView2_22};
+constexpr int kProfileLevel = 13; // ICoreWebView2_13::get_Profile
 
 std::string text_of(const Json& event, const char* name) {
   const auto found = event.find(name);
@@ -45,6 +56,16 @@ Json key_of(const Json& event, const char* name) {
 
 } // namespace
 
+int offered_webview_level() {
+  if (variable_set(L"TOVANEL_STANDIN_WITHOUT_PROFILE")) {
+    return 4;
+  }
+  if (variable_set(L"TOVANEL_STANDIN_WITHOUT_SOURCE_KINDS")) {
+    return 21;
+  }
+  return 22;
+}
+
 HRESULT Settings::record(BOOL& slot, BOOL value, const char* field) {
   if (const HRESULT hr = thread_.check(); FAILED(hr)) {
     return hr;
@@ -59,19 +80,16 @@ HRESULT Settings::record(BOOL& slot, BOOL value, const char* field) {
 WebView::WebView(std::shared_ptr<DriverLink> link, ComRef<ICoreWebView2Environment> environment)
     : link_(std::move(link)), environment_(std::move(environment)),
       settings_(ComRef<Settings>::adopt(new Settings(link_))) {
-  if (!without_profile()) {
+  if (offered_ >= kProfileLevel) {
     profile_ = ComRef<ICoreWebView2Profile>::adopt(new Profile(link_));
   }
   link_->set_event_sink([this](const Json& event) { on_event(event); });
 }
 
 HRESULT WebView::QueryInterface(REFIID riid, void** out) {
-  const IID* after_4[] = {&IID_ICoreWebView2_5,  &IID_ICoreWebView2_6,  &IID_ICoreWebView2_7,
-                          &IID_ICoreWebView2_8,  &IID_ICoreWebView2_9,  &IID_ICoreWebView2_10,
-                          &IID_ICoreWebView2_11, &IID_ICoreWebView2_12, &IID_ICoreWebView2_13};
-  if (!profile_ && out != nullptr) {
-    for (const IID* iid : after_4) {
-      if (IsEqualIID(riid, *iid)) {
+  if (out != nullptr) {
+    for (int level = offered_ + 1; level <= static_cast<int>(std::size(kWebViewLevels)); ++level) {
+      if (IsEqualIID(riid, *kWebViewLevels[level - 1])) {
         *out = nullptr;
         return E_NOINTERFACE;
       }
@@ -181,17 +199,42 @@ HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptComplet
 
 HRESULT WebView::AddWebResourceRequestedFilter(const LPCWSTR uri,
                                                const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  return add_filter(uri, context, std::nullopt);
+}
+
+HRESULT WebView::AddWebResourceRequestedFilterWithRequestSourceKinds(
+    const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    const COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
+  return add_filter(uri, context, static_cast<std::uint32_t>(kinds));
+}
+
+HRESULT WebView::RemoveWebResourceRequestedFilter(const LPCWSTR uri,
+                                                  const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  return remove_filter(uri, context, std::nullopt);
+}
+
+HRESULT WebView::RemoveWebResourceRequestedFilterWithRequestSourceKinds(
+    const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    const COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
+  return remove_filter(uri, context, static_cast<std::uint32_t>(kinds));
+}
+
+HRESULT WebView::add_filter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                            const std::optional<std::uint32_t> kinds) {
   if (const HRESULT hr = usable(); FAILED(hr)) {
     return hr;
   }
+  // A filter of no source kind would never be raised: refused.
   if (uri == nullptr || context < COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL ||
-      context > COREWEBVIEW2_WEB_RESOURCE_CONTEXT_OTHER) {
+      context > COREWEBVIEW2_WEB_RESOURCE_CONTEXT_OTHER || kinds == 0U) {
     return E_INVALIDARG;
   }
-  ResourceFilter filter{utf8_of(uri), static_cast<int>(context)};
-  const auto answer =
-      link_->call(Json{{"op", "addFilter"}, {"uri", filter.uri}, {"context", filter.context}},
-                  kFilterAnswerWait);
+  ResourceFilter filter{utf8_of(uri), static_cast<int>(context), kinds};
+  Json op{{"op", "addFilter"}, {"uri", filter.uri}, {"context", filter.context}};
+  if (kinds) {
+    op["sourceKinds"] = *kinds;
+  }
+  const auto answer = link_->call(std::move(op), kFilterAnswerWait);
   if (!answer) {
     std::fprintf(stderr, "webview2 stand-in: the driver did not answer addFilter\n");
     return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
@@ -204,21 +247,23 @@ HRESULT WebView::AddWebResourceRequestedFilter(const LPCWSTR uri,
   return S_OK;
 }
 
-HRESULT
-WebView::RemoveWebResourceRequestedFilter(const LPCWSTR uri,
-                                          const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+HRESULT WebView::remove_filter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                               const std::optional<std::uint32_t> kinds) {
   if (const HRESULT hr = usable(); FAILED(hr)) {
     return hr;
   }
   if (uri == nullptr) {
     return E_INVALIDARG;
   }
-  const std::string text = utf8_of(uri);
+  const ResourceFilter wanted{utf8_of(uri), static_cast<int>(context), kinds};
   for (auto it = filters_.begin(); it != filters_.end(); ++it) {
-    if (it->uri == text && it->context == static_cast<int>(context)) {
+    if (*it == wanted) {
       filters_.erase(it);
-      link_->request(Json{{"op", "removeFilter"}, {"uri", text}, {"context", context}},
-                     [](const Json&) {});
+      Json op{{"op", "removeFilter"}, {"uri", wanted.uri}, {"context", wanted.context}};
+      if (kinds) {
+        op["sourceKinds"] = *kinds;
+      }
+      link_->request(std::move(op), [](const Json&) {});
       return S_OK;
     }
   }
@@ -263,7 +308,11 @@ void WebView::on_request(const Json& event) {
   const std::string uri = text_of(event, "uri");
   const int context =
       static_cast<int>(number_of(event, "context", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_OTHER));
-  if (resource_requested_.empty() || !any_filter_matches(filters_, uri, context)) {
+  const RequestSource source{
+      static_cast<std::uint32_t>(
+          number_of(event, "sourceKind", COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT)),
+      flag_of(event, "isolated")};
+  if (resource_requested_.empty() || !any_filter_matches(filters_, uri, context, source)) {
     link_->send(Json{{"op", "continue"}, {"request", id}});
     return;
   }

@@ -6,6 +6,7 @@
 // rest fail with HRESULT_FROM_WIN32(ERROR_INVALID_STATE), as WebView2's do.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,15 +71,20 @@ private:
        general_autofill_ = TRUE, pinch_zoom_ = TRUE, swipe_navigation_ = TRUE;
 };
 
-// With TOVANEL_STANDIN_WITHOUT_PROFILE=1 in its environment it is a web view
-// of a runtime before the profile's interfaces: it offers up to
-// ICoreWebView2_4 only.
+/// The newest ICoreWebView2_N the web view offers, by its environment:
+/// TOVANEL_STANDIN_WITHOUT_PROFILE=1, a runtime before the profile's
+/// interfaces, 4; TOVANEL_STANDIN_WITHOUT_SOURCE_KINDS=1, one before the
+/// filters with request source kinds, 21; otherwise 22.
+int offered_webview_level();
+
 class WebView final
-    : public ComObject<ICoreWebView2_13, IID_ICoreWebView2, IID_ICoreWebView2_2,
-                       IID_ICoreWebView2_3, IID_ICoreWebView2_4, IID_ICoreWebView2_5,
-                       IID_ICoreWebView2_6, IID_ICoreWebView2_7, IID_ICoreWebView2_8,
-                       IID_ICoreWebView2_9, IID_ICoreWebView2_10, IID_ICoreWebView2_11,
-                       IID_ICoreWebView2_12, IID_ICoreWebView2_13> {
+    : public ComObject<
+          ICoreWebView2_22, IID_ICoreWebView2, IID_ICoreWebView2_2, IID_ICoreWebView2_3,
+          IID_ICoreWebView2_4, IID_ICoreWebView2_5, IID_ICoreWebView2_6, IID_ICoreWebView2_7,
+          IID_ICoreWebView2_8, IID_ICoreWebView2_9, IID_ICoreWebView2_10, IID_ICoreWebView2_11,
+          IID_ICoreWebView2_12, IID_ICoreWebView2_13, IID_ICoreWebView2_14, IID_ICoreWebView2_15,
+          IID_ICoreWebView2_16, IID_ICoreWebView2_17, IID_ICoreWebView2_18, IID_ICoreWebView2_19,
+          IID_ICoreWebView2_20, IID_ICoreWebView2_21, IID_ICoreWebView2_22> {
 public:
   WebView(std::shared_ptr<DriverLink> link, ComRef<ICoreWebView2Environment> environment);
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
@@ -330,6 +336,35 @@ public:
   TOVANEL_STANDIN_UNUSED(get_StatusBarText(LPWSTR*))
   // ICoreWebView2_13
   HRESULT STDMETHODCALLTYPE get_Profile(ICoreWebView2Profile** out) override;
+  // ICoreWebView2_14 to _21: nothing the console uses
+  TOVANEL_STANDIN_UNUSED_EVENT(ServerCertificateErrorDetected,
+                               ICoreWebView2ServerCertificateErrorDetectedEventHandler)
+  TOVANEL_STANDIN_UNUSED(ClearServerCertificateErrorActions(
+      ICoreWebView2ClearServerCertificateErrorActionsCompletedHandler*))
+  TOVANEL_STANDIN_UNUSED_EVENT(FaviconChanged, ICoreWebView2FaviconChangedEventHandler)
+  TOVANEL_STANDIN_UNUSED(get_FaviconUri(LPWSTR*))
+  TOVANEL_STANDIN_UNUSED(GetFavicon(COREWEBVIEW2_FAVICON_IMAGE_FORMAT,
+                                    ICoreWebView2GetFaviconCompletedHandler*))
+  TOVANEL_STANDIN_UNUSED(Print(ICoreWebView2PrintSettings*, ICoreWebView2PrintCompletedHandler*))
+  TOVANEL_STANDIN_UNUSED(ShowPrintUI(COREWEBVIEW2_PRINT_DIALOG_KIND))
+  TOVANEL_STANDIN_UNUSED(PrintToPdfStream(ICoreWebView2PrintSettings*,
+                                          ICoreWebView2PrintToPdfStreamCompletedHandler*))
+  TOVANEL_STANDIN_UNUSED(PostSharedBufferToScript(ICoreWebView2SharedBuffer*,
+                                                  COREWEBVIEW2_SHARED_BUFFER_ACCESS, LPCWSTR))
+  TOVANEL_STANDIN_UNUSED_EVENT(LaunchingExternalUriScheme,
+                               ICoreWebView2LaunchingExternalUriSchemeEventHandler)
+  TOVANEL_STANDIN_UNUSED(get_MemoryUsageTargetLevel(COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL*))
+  TOVANEL_STANDIN_UNUSED(put_MemoryUsageTargetLevel(COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL))
+  TOVANEL_STANDIN_UNUSED(get_FrameId(UINT32*))
+  TOVANEL_STANDIN_UNUSED(
+      ExecuteScriptWithResult(LPCWSTR, ICoreWebView2ExecuteScriptWithResultCompletedHandler*))
+  // ICoreWebView2_22
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(
+      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+      COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) override;
+  HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilterWithRequestSourceKinds(
+      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+      COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) override;
 
 private:
   ~WebView() override;
@@ -342,8 +377,13 @@ private:
   void on_download(const Json& event);
   void on_permission(const Json& event);
   void raise_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+  HRESULT add_filter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                     std::optional<std::uint32_t> kinds);
+  HRESULT remove_filter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                        std::optional<std::uint32_t> kinds);
 
   std::shared_ptr<DriverLink> link_;
+  const int offered_ = offered_webview_level();
   ComRef<ICoreWebView2Environment> environment_;
   ComRef<Settings> settings_;
   ComRef<ICoreWebView2Profile> profile_; // none: a runtime without the profile's interfaces

@@ -9,6 +9,7 @@
 #include "host/common/windows/wide_text.hpp"
 #include "host/shell/windows/permission_policy.hpp"
 #include "host/shell/windows/process_failure.hpp"
+#include "host/shell/windows/request_filter.hpp"
 #include "host/shell/windows/webview_handlers.hpp"
 #include "host/shell/windows/webview_policy.hpp"
 #include "host/shell/windows/webview_settings.hpp"
@@ -182,8 +183,7 @@ HRESULT WebViewView::controller_created(HRESULT result, ICoreWebView2Controller*
   // Nothing is loaded until every rule is in place.
   if (check(apply_browser_rules(webview_.get(), controller_.get(), page_.rules())) &&
       check(paint_background(controller_.get(), background_)) && subscribe_events() &&
-      check(webview_->AddWebResourceRequestedFilter(to_wide(kWebViewRequestFilter).value().c_str(),
-                                                    COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+      check(add_request_filter(*webview_.get(), to_wide(kWebViewRequestFilter).value().c_str()),
             "cannot filter the web view's requests")) {
     give_origin_permissions(webview_.get(), page_.origin(), [this] { load_page(); });
   }

@@ -13,11 +13,11 @@ test('filters match as the shared cases say', () => {
   assert.ok(cases.length > 0);
   for (const c of cases) {
     const filters = filterSet();
-    filters.add(c.pattern, c.filterContext);
+    filters.add(c.pattern, c.filterContext, c.filterSourceKinds);
     assert.equal(
-      filters.matches(c.uri, c.requestContext),
+      filters.matches(c.uri, c.requestContext, c.requestSource),
       c.matches,
-      `${c.pattern} (${c.filterContext}) / ${c.uri} (${c.requestContext})`,
+      JSON.stringify(c),
     );
   }
 });

@@ -1,5 +1,6 @@
 #include "standin/loader/resource_filter.hpp"
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,10 +25,17 @@ TEST(ResourceFilter, MatchesTheSharedCases) {
   const auto& cases = parsed.value().at("cases");
   ASSERT_FALSE(cases.empty());
   for (const auto& c : cases) {
-    const std::vector<ResourceFilter> filters = {
-        {c.at("pattern").get<std::string>(), c.at("filterContext").get<int>()}};
-    EXPECT_EQ(any_filter_matches(filters, c.at("uri").get<std::string>(),
-                                 c.at("requestContext").get<int>()),
+    ResourceFilter filter{c.at("pattern").get<std::string>(), c.at("filterContext").get<int>(), {}};
+    if (c.contains("filterSourceKinds")) {
+      filter.source_kinds = c.at("filterSourceKinds").get<std::uint32_t>();
+    }
+    RequestSource source;
+    if (c.contains("requestSource")) {
+      source = {c.at("requestSource").at("kind").get<std::uint32_t>(),
+                c.at("requestSource").at("isolated").get<bool>()};
+    }
+    EXPECT_EQ(any_filter_matches({filter}, c.at("uri").get<std::string>(),
+                                 c.at("requestContext").get<int>(), source),
               c.at("matches").get<bool>())
         << c.dump();
   }

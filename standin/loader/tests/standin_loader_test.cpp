@@ -264,9 +264,6 @@ TEST_F(StandIn, OpensAnEnvironmentAndAViewOnTheCallingThread) {
   static_cast<IUnknown*>(out)->Release();
   EXPECT_EQ(controller->QueryInterface(IID_ICoreWebView2, &out), E_NOINTERFACE);
   EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(webview->QueryInterface(IID_ICoreWebView2_13, &out), S_OK);
-  static_cast<IUnknown*>(out)->Release();
-  EXPECT_EQ(webview->QueryInterface(IID_ICoreWebView2_14, &out), E_NOINTERFACE);
   ComRef<ICoreWebView2Settings> settings;
   ASSERT_EQ(webview->get_Settings(settings.put()), S_OK);
   EXPECT_EQ(settings->QueryInterface(IID_ICoreWebView2Settings3, &out), S_OK);
@@ -630,20 +627,119 @@ TEST_F(StandIn, SetsPermissionsThroughTheProfile) {
             E_INVALIDARG);
 }
 
-// A runtime before the profile's interfaces: the web view offers none of them.
-TEST_F(StandIn, WithoutAProfileOffersNoLaterWebViewInterface) {
-  ::SetEnvironmentVariableW(L"TOVANEL_STANDIN_WITHOUT_PROFILE", L"1");
-  open_view();
-  ::SetEnvironmentVariableW(L"TOVANEL_STANDIN_WITHOUT_PROFILE", nullptr);
-  ASSERT_TRUE(webview);
-  ComRef<ICoreWebView2_4> webview4;
-  EXPECT_EQ(webview->QueryInterface(IID_ICoreWebView2_4, reinterpret_cast<void**>(webview4.put())),
-            S_OK);
-  for (const IID* iid : {&IID_ICoreWebView2_5, &IID_ICoreWebView2_13}) {
-    void* out = &webview4;
-    EXPECT_EQ(webview->QueryInterface(*iid, &out), E_NOINTERFACE);
-    EXPECT_EQ(out, nullptr);
+// Runtimes of each age: the web view offers every ICoreWebView2_N up to its
+// runtime's newest, and none after it.
+struct RuntimeAge {
+  const char* name;
+  const wchar_t* variable; // set to 1, or none
+  int newest;
+  bool profile;
+};
+class StandInRuntimes : public StandIn, public ::testing::WithParamInterface<RuntimeAge> {};
+
+TEST_P(StandInRuntimes, OffersTheWebViewInterfacesOfItsRuntime) {
+  const IID* const interfaces[] = {
+      &IID_ICoreWebView2_2,  &IID_ICoreWebView2_3,  &IID_ICoreWebView2_4,  &IID_ICoreWebView2_5,
+      &IID_ICoreWebView2_6,  &IID_ICoreWebView2_7,  &IID_ICoreWebView2_8,  &IID_ICoreWebView2_9,
+      &IID_ICoreWebView2_10, &IID_ICoreWebView2_11, &IID_ICoreWebView2_12, &IID_ICoreWebView2_13,
+      &IID_ICoreWebView2_14, &IID_ICoreWebView2_15, &IID_ICoreWebView2_16, &IID_ICoreWebView2_17,
+      &IID_ICoreWebView2_18, &IID_ICoreWebView2_19, &IID_ICoreWebView2_20, &IID_ICoreWebView2_21,
+      &IID_ICoreWebView2_22};
+  const RuntimeAge age = GetParam();
+  if (age.variable) {
+    ::SetEnvironmentVariableW(age.variable, L"1");
   }
+  open_view();
+  if (age.variable) {
+    ::SetEnvironmentVariableW(age.variable, nullptr);
+  }
+  ASSERT_TRUE(webview);
+  for (int n = 2; n <= 22; ++n) {
+    void* out = &out;
+    const HRESULT hr = webview->QueryInterface(*interfaces[n - 2], &out);
+    EXPECT_EQ(hr, n <= age.newest ? S_OK : E_NOINTERFACE) << "ICoreWebView2_" << n;
+    if (SUCCEEDED(hr)) {
+      static_cast<IUnknown*>(out)->Release();
+    } else {
+      EXPECT_EQ(out, nullptr);
+    }
+  }
+  EXPECT_EQ(static_cast<bool>(view_profile()), age.profile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ages, StandInRuntimes,
+    ::testing::Values(RuntimeAge{"Newest", nullptr, 22, true},
+                      RuntimeAge{"WithoutSourceKinds", L"TOVANEL_STANDIN_WITHOUT_SOURCE_KINDS", 21,
+                                 true},
+                      RuntimeAge{"WithoutProfile", L"TOVANEL_STANDIN_WITHOUT_PROFILE", 4, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A filter of the source-kinds call sees the kinds it names, frames of other
+// sites and workers too; one of the deprecated call sees the page's process only.
+TEST_F(StandIn, FiltersWithSourceKindsSeeWorkersTheDeprecatedCallDoesNot) {
+  ASSERT_NO_FATAL_FAILURE(open_view());
+  ASSERT_NO_FATAL_FAILURE(add_filter(L"http://a/*"));
+  const auto webview22 = query<ICoreWebView2_22>(webview.get(), IID_ICoreWebView2_22);
+  ASSERT_TRUE(webview22);
+  EXPECT_EQ(webview22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+                L"http://b/*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+                COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_NONE),
+            E_INVALIDARG);
+  driver.answer_automatically("addFilter", Json::object());
+  ASSERT_EQ(webview22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+                L"http://b/*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+                COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_SHARED_WORKER),
+            S_OK);
+  const Json added = driver.next();
+  EXPECT_EQ(added.value("op", ""), "addFilter");
+  EXPECT_EQ(added.value("uri", ""), "http://b/*");
+  EXPECT_EQ(added.value("sourceKinds", 0), 2);
+
+  std::vector<std::string> seen;
+  const auto handler = RequestHandler::make([&](ICoreWebView2*, auto* args) {
+    ComRef<ICoreWebView2WebResourceRequest> request;
+    args->get_Request(request.put());
+    LPWSTR uri = nullptr;
+    request->get_Uri(&uri);
+    seen.push_back(take(uri));
+    return S_OK;
+  });
+  EventRegistrationToken token;
+  ASSERT_EQ(webview->add_WebResourceRequested(handler.get(), &token), S_OK);
+  const struct {
+    const char* uri;
+    int kind;
+    bool isolated;
+  } requests[] = {
+      {"http://a/page", 1, false},   {"http://a/frame", 1, true}, {"http://a/shared", 2, true},
+      {"http://b/page", 1, false},   {"http://b/frame", 1, true}, {"http://b/shared", 2, true},
+      {"http://b/service", 4, true},
+  };
+  int key = 0;
+  for (const auto& r : requests) {
+    driver.send({{"event", "request"},
+                 {"request", std::to_string(++key)},
+                 {"uri", r.uri},
+                 {"context", 8},
+                 {"sourceKind", r.kind},
+                 {"isolated", r.isolated}});
+    EXPECT_EQ(driver.next().value("op", ""), "continue") << r.uri;
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"http://a/page", "http://b/shared"}));
+
+  // Removed by the same three values it was added with.
+  EXPECT_EQ(webview22->RemoveWebResourceRequestedFilterWithRequestSourceKinds(
+                L"http://b/*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+                COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL),
+            E_INVALIDARG);
+  EXPECT_EQ(webview22->RemoveWebResourceRequestedFilterWithRequestSourceKinds(
+                L"http://b/*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+                COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_SHARED_WORKER),
+            S_OK);
+  const Json removed = driver.next();
+  EXPECT_EQ(removed.value("op", ""), "removeFilter");
+  EXPECT_EQ(removed.value("sourceKinds", 0), 2);
 }
 
 // A crashed page reports the render process; the end of the driver's
