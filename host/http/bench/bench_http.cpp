@@ -107,6 +107,29 @@ void BM_WorkerHandOvers(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkerHandOvers)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The same transfer on a worker of the pool, the caller waiting for it: the
+// facility's round trip without any of its own work.
+void BM_TransferOnWorker(benchmark::State& state) {
+  const auto options = tovanel::http::decode_request_options(
+      {{"method", "GET"}, {"url", server->url("/api/dashboard")}, {"responseType", 2}});
+  const auto request = tovanel::http::build_outgoing_request(options.value(), "TovanelAgent/4.1.3");
+  const std::atomic<bool> cancelled{false};
+  tovanel::http::WorkerPool pool(HttpFacility::kDefaultWorkers);
+  for (auto _ : state) {
+    std::promise<bool> done;
+    pool.post([&] {
+      const auto response = tovanel::http::transfer(request, {}, cancelled);
+      done.set_value(response && response.value().body == kBody);
+    });
+    if (!done.get_future().get()) {
+      state.SkipWithError("the transfer failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TransferOnWorker)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 // The same two hand-overs when both threads have slept in between, as they do
 // around a request: the job waits as long as a transfer does, so the worker
 // and the waiting thread are each woken from sleep. Against the same wait on
