@@ -45,8 +45,18 @@ def read_figures(path: str) -> dict:
     return figures
 
 
+def number(value: float) -> str:
+    return f"{value:.4g}"
+
+
+def shown(figure: dict) -> str:
+    unit = figure["unit"]
+    return number(figure["value"]) + (unit if unit in ("", "x") else " " + unit)
+
+
 def spread(runs: list) -> str:
-    return f"{min(runs):g}" if min(runs) == max(runs) else f"{min(runs):g} to {max(runs):g}"
+    low, high = number(min(runs)), number(max(runs))
+    return low if low == high else f"{low} to {high}"
 
 
 def compare(before: dict, after: dict) -> list:
@@ -56,7 +66,7 @@ def compare(before: dict, after: dict) -> list:
     for name, new in after.items():
         old = before.get(name)
         if old is None:
-            lines.append(f"{name}: only in the second file ({new['value']:g}{new['unit']})")
+            lines.append(f"{name}: only in the second file ({shown(new)})")
             continue
         if min(new["runs"]) > max(old["runs"]):
             direction = "up (worse)"
@@ -65,12 +75,12 @@ def compare(before: dict, after: dict) -> list:
         else:
             continue
         lines.append(
-            f"{name}: {direction}, {old['value']:g}{old['unit']} to {new['value']:g}{new['unit']}"
+            f"{name}: {direction}, {shown(old)} to {shown(new)}"
             f" (runs {spread(old['runs'])} against {spread(new['runs'])})"
         )
     for name, old in before.items():
         if name not in after:
-            lines.append(f"{name}: only in the first file ({old['value']:g}{old['unit']})")
+            lines.append(f"{name}: only in the first file ({shown(old)})")
     return lines
 
 
