@@ -6,7 +6,11 @@
 # bench_http: the facility called directly against the plain request, and 8
 # at once against 1; then where the difference lies: the facility's own
 # transfer on the calling thread against the plain request, and the facility
-# against that transfer plus two worker hand-overs (an empty job and back).
+# against that transfer plus two worker hand-overs (an empty job and back);
+# the same hand-overs around a wait as long as a transfer, when both threads
+# sleep in between as they do around a request; the transfer on a worker of
+# the pool, the facility without its own work; and the facility's own work
+# around the transfer (options, allowlist, request, response record).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib/common.sh
@@ -28,3 +32,11 @@ figures gbench-ratio "$facility" "  its transfer on the calling thread against p
   BM_FacilityTransferOnCallingThread BM_PlainCurl
 figures gbench-ratio "$facility" "  called directly against its transfer plus two hand-overs" \
   BM_FacilityRequests/1 BM_FacilityTransferOnCallingThread+BM_WorkerHandOvers
+figures gbench-ratio "$facility" "  two hand-overs around a transfer-long wait against the wait alone" \
+  BM_WorkerHandOversAroundAWait BM_WaitOnCallingThread
+figures gbench-ratio "$facility" "  its own work around the transfer (CPU) against plain libcurl" \
+  BM_FacilityOwnWork BM_PlainCurl
+figures gbench-ratio "$facility" "  its transfer on a worker against on the calling thread" \
+  BM_TransferOnWorker BM_FacilityTransferOnCallingThread
+figures gbench-ratio "$facility" "  called directly against its transfer on a worker" \
+  BM_FacilityRequests/1 BM_TransferOnWorker

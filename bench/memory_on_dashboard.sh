@@ -54,10 +54,12 @@ settle_and_measure() {
     python3 bench/lib/tree_pss.py "$1" >"$work/$2.tree"
     awk '/^total-pss-kb/ {print $2}' "$work/$2.tree" >>"$work/samples.pss"
     awk '/^total-private-kb/ {print $2}' "$work/$2.tree" >>"$work/samples.private"
+    awk '/^total-dirty-kb/ {print $2}' "$work/$2.tree" >>"$work/samples.dirty"
     sleep 1
   done
   median <"$work/samples.pss" >>"$work/$2.pss"
   median <"$work/samples.private" >>"$work/$2.private"
+  median <"$work/samples.dirty" >>"$work/$2.dirty"
   rm -f "$work"/samples.*
 }
 
@@ -107,7 +109,9 @@ figures samples-ratio "memory on the dashboard (Pss)" KiB 1.10 \
   tovanel-agent "$work/console.pss" bare-window "$work/floor.pss"
 figures samples-ratio "  (private memory)" KiB - \
   tovanel-agent "$work/console.private" bare-window "$work/floor.private"
+figures samples-ratio "  (private dirty memory)" KiB - \
+  tovanel-agent "$work/console.dirty" bare-window "$work/floor.dirty"
 for name in console floor; do
-  echo "  last $name reading, Pss/private KiB:" \
-    "$(grep -v '^total' "$work/$name.tree" | awk '{printf "%s%s %s/%s", sep, $2, $3, $4; sep = ", "}')"
+  echo "  last $name reading, Pss/private/private dirty KiB:" \
+    "$(grep -v '^total' "$work/$name.tree" | awk '{printf "%s%s %s/%s/%s", sep, $2, $3, $4, $5; sep = ", "}')"
 done

@@ -16,8 +16,15 @@ is met.
       One figure against an upper bound.
 
 GOAL and MAX may be "-" for none. Every goal is an upper bound.
+
+With TOVANEL_BENCH_FIGURES naming a file, each figure is also appended to it as
+one JSON line: {"figure", "value", "unit", "goal", "met", "runs", "medians"}.
+"runs" holds the figure as each run gave it (the ratio of the runs measured
+together, or of the same repetition of each case), so that bench/compare.py
+can tell a move from the figure's own spread.
 """
 import json
+import os
 import statistics
 import sys
 
@@ -36,13 +43,15 @@ def verdict(value: float, goal: str, unit: str = "x") -> str:
 
 
 def load_runs(path: str) -> dict:
-    """Median of each run: its "median" aggregate, or its only entry."""
+    """Median of each run: its "median" aggregate, or its only entry. Each
+    keeps its repetitions, in order, under "repetitions"."""
     try:
         with open(path) as f:
             benchmarks = json.load(f)["benchmarks"]
     except (OSError, ValueError, KeyError) as e:
         raise FigureError(f"cannot read benchmark results {path}: {e}")
     runs = {}
+    repetitions = {}
     for b in benchmarks:
         full_name = b.get("run_name", b["name"])
         name = full_name.removesuffix("/real_time")
@@ -51,8 +60,13 @@ def load_runs(path: str) -> dict:
             raise FigureError(f"{name} failed: {b.get('error_message', '')}")
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
+        if b.get("run_type") != "aggregate":
+            repetitions.setdefault(name, []).append(b)
         if b.get("run_type") == "aggregate" or name not in runs:
             runs[name] = b
+    for name, run in runs.items():
+        reps = sorted(repetitions.get(name, []), key=lambda r: r.get("repetition_index", 0))
+        run["repetitions"] = reps or [run]
     return runs
 
 
@@ -62,9 +76,44 @@ def run_of(runs: dict, name: str) -> dict:
     return runs[name]
 
 
+def time_ns(run: dict, measure: str) -> float:
+    return run[measure] * TO_NS[run["time_unit"]]
+
+
 def nanoseconds(runs: dict, name: str) -> float:
     run = run_of(runs, name)
-    return run[run["measure"]] * TO_NS[run["time_unit"]]
+    return time_ns(run, run["measure"])
+
+
+def repetition_times(runs: dict, name: str) -> list:
+    run = run_of(runs, name)
+    return [time_ns(r, run["measure"]) for r in run["repetitions"]]
+
+
+def paired_ratios(tops: list, bottoms: list) -> list:
+    """The ratio of each pair of runs (the i-th of each side)."""
+    return [t / b for t, b in zip(tops, bottoms) if b]
+
+
+def record(figure: str, value: float, unit: str, goal: str, runs: list, medians: dict) -> None:
+    """Appends the figure to the file TOVANEL_BENCH_FIGURES names, if any."""
+    path = os.environ.get("TOVANEL_BENCH_FIGURES")
+    if not path:
+        return
+    line = {
+        "figure": figure.strip(),
+        "value": value,
+        "unit": unit,
+        "goal": None if goal == "-" else float(goal),
+        "met": None if goal == "-" else value <= float(goal),
+        "runs": runs,
+        "medians": medians,
+    }
+    try:
+        with open(path, "a") as f:
+            f.write(json.dumps(line) + "\n")
+    except OSError as e:
+        raise FigureError(f"cannot write the figures to {path}: {e}")
 
 
 def show_time(ns: float) -> str:
@@ -89,6 +138,13 @@ def gbench_ratio(path: str, label: str, num: str, den: str, goal: str = "-") -> 
     top, top_shown = side(num)
     bottom, bottom_shown = side(den)
     ratio = top / bottom
+
+    def per_repetition(expr: str) -> list:
+        times = [repetition_times(runs, n) for n in expr.split("+")]
+        return [sum(t) for t in zip(*times)]
+
+    record(label, ratio, "x", goal, paired_ratios(per_repetition(num), per_repetition(den)),
+           {"numerator_ns": top, "denominator_ns": bottom})
     return f"{label}: {ratio:.2f}x{verdict(ratio, goal)}; medians {top_shown} against {bottom_shown}"
 
 
@@ -97,6 +153,8 @@ def gbench_counter(path: str, label: str, name: str, counter: str, limit: str = 
     if counter not in run:
         raise FigureError(f"{name} has no counter {counter}")
     value = float(run[counter])
+    record(label, value, "", limit, [float(r.get(counter, value)) for r in run["repetitions"]],
+           {counter: value})
     return f"{label}: {value:g}{verdict(value, limit, '')}; median of {name} {counter}"
 
 
@@ -115,6 +173,7 @@ def samples_ratio(label, unit, goal, name_a, file_a, name_b, file_b) -> str:
     a, b = read_samples(file_a), read_samples(file_b)
     ma, mb = statistics.median(a), statistics.median(b)
     ratio = ma / mb
+    record(label, ratio, "x", goal, paired_ratios(a, b), {name_a: ma, name_b: mb, "unit": unit})
     return (
         f"{label}: {ratio:.2f}x{verdict(ratio, goal)}; medians {name_a} {ma:.1f} {unit}, "
         f"{name_b} {mb:.1f} {unit} ({len(a)} and {len(b)} runs; "
@@ -123,6 +182,7 @@ def samples_ratio(label, unit, goal, name_a, file_a, name_b, file_b) -> str:
 
 
 def limit(label: str, value: str, unit: str, goal: str) -> str:
+    record(label, float(value), unit, goal, [float(value)], {})
     return f"{label}: {float(value):g} {unit}{verdict(float(value), goal, ' ' + unit)}"
 
 

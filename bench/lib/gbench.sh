@@ -25,12 +25,12 @@ settle_connections() {
 # random, so the cases a ratio compares are measured side by side under the
 # same load; short, so that an HTTP benchmark opens a few thousand connections
 # rather than tens of thousands. The table shows the aggregates; JSON gets
-# them for figures.py.
+# them and every repetition (the spread of a figure) for figures.py.
 run_gbench() {
   settle_connections
   "$1" --benchmark_repetitions=12 --benchmark_min_time=0.05 \
     --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true \
+    --benchmark_display_aggregates_only=true \
     --benchmark_out="$2" --benchmark_out_format=json
 }
 

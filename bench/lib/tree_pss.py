@@ -3,11 +3,15 @@
 Pss shares each page among the processes that map it, so the sum over a
 process tree counts shared libraries once, not once per process. It also
 shares them with every other process on the machine that maps the same
-library, so it drops while others run WebKit; the private part (pages only
-one process maps) does not depend on them and is given beside it.
+library, so it drops while others run WebKit. The private part (pages only
+one process maps) drops too, less: a library page stops being private as soon
+as another process maps it. The private dirty part (heaps, the script
+engine's code and objects, written pages) depends on nothing outside the
+tree; it is what a program's own changes move, and is given beside them.
 
-Usage: tree_pss.py PID   prints one "pid name pss-kb private-kb" line per
-process, then "total-pss-kb N" and "total-private-kb N".
+Usage: tree_pss.py PID   prints one "pid name pss-kb private-kb dirty-kb" line
+per process, then "total-pss-kb N", "total-private-kb N" and
+"total-dirty-kb N".
 """
 import os
 import sys
@@ -30,7 +34,7 @@ def children_of() -> dict:
 
 
 def rollup_kb(pid: int) -> tuple:
-    """(Pss, Private_Clean + Private_Dirty) of one process, in KiB."""
+    """(Pss, Private_Clean + Private_Dirty, Private_Dirty) of one process, in KiB."""
     fields = {}
     with open(f"/proc/{pid}/smaps_rollup") as f:
         for line in f:
@@ -39,7 +43,8 @@ def rollup_kb(pid: int) -> tuple:
                 fields[parts[0].rstrip(":")] = int(parts[1])
     if "Pss" not in fields:
         raise ValueError(f"no Pss line for process {pid}")
-    return fields["Pss"], fields.get("Private_Clean", 0) + fields.get("Private_Dirty", 0)
+    dirty = fields.get("Private_Dirty", 0)
+    return fields["Pss"], fields.get("Private_Clean", 0) + dirty, dirty
 
 
 def name_of(pid: int) -> str:
@@ -50,23 +55,25 @@ def name_of(pid: int) -> str:
 def main() -> int:
     root = int(sys.argv[1])
     tree = children_of()
-    pending, total, total_private = [root], 0, 0
+    pending, total, total_private, total_dirty = [root], 0, 0, 0
     while pending:
         pid = pending.pop()
         pending.extend(tree.get(pid, []))
         try:
-            kb, private = rollup_kb(pid)
+            kb, private, dirty = rollup_kb(pid)
             name = name_of(pid)
         except (OSError, ValueError) as e:
             if pid == root:
                 print(f"tree_pss: cannot read process {pid}: {e}", file=sys.stderr)
                 return 1
             continue
-        print(pid, name, kb, private)
+        print(pid, name, kb, private, dirty)
         total += kb
         total_private += private
+        total_dirty += dirty
     print("total-pss-kb", total)
     print("total-private-kb", total_private)
+    print("total-dirty-kb", total_dirty)
     return 0
 
 

@@ -46,8 +46,9 @@ struct TransferState {
   Clock::time_point last_activity = Clock::now();
   curl_off_t last_uploaded = 0;
   curl_off_t last_downloaded = 0;
-  std::vector<curl_socket_t> sockets;         // open now (more than one while connecting)
-  std::optional<std::uint64_t> last_received; // the sockets' own count
+  std::vector<curl_socket_t> sockets;            // open now (more than one while connecting)
+  std::optional<std::uint64_t> last_received;    // the sockets' own count
+  Clock::time_point last_counted = Clock::now(); // when that count was read
   AbortReason abort = AbortReason::None;
 };
 
@@ -94,6 +95,30 @@ int on_connected(void* user, char*, char*, int, int) {
   return CURL_PREREQFUNC_OK;
 }
 
+// Whether the sockets received a byte since their count was last read. The
+// count is a system call, so it is read only once a quarter of the read
+// limit has passed in silence, and then at most every quarter: a quick
+// answer never pays for it, and a byte found there restarts the limit at most
+// a quarter of it late.
+bool sockets_received(TransferState& st, Clock::time_point now) {
+  const auto quarter = st.limits->read_timeout / 4;
+  if (now - st.last_activity < quarter || now - st.last_counted < quarter) {
+    return false;
+  }
+  st.last_counted = now;
+  std::optional<std::uint64_t> received;
+  for (const curl_socket_t socket : st.sockets) {
+    if (const auto n = received_bytes(socket)) {
+      received = received.value_or(0) + *n;
+    }
+  }
+  if (!received || received == st.last_received) {
+    return false;
+  }
+  st.last_received = received;
+  return true;
+}
+
 // libcurl calls this often while bytes move and about once a second while
 // they do not, which bounds how late a stalled read is noticed. Any byte
 // received counts as a read: the body bytes libcurl has taken in (before
@@ -111,14 +136,7 @@ int on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_
     st.last_downloaded = downloaded;
     st.last_activity = now;
   }
-  std::optional<std::uint64_t> received;
-  for (const curl_socket_t socket : st.sockets) {
-    if (const auto n = received_bytes(socket)) {
-      received = received.value_or(0) + *n;
-    }
-  }
-  if (received && received != st.last_received) {
-    st.last_received = received;
+  if (st.connected && sockets_received(st, now)) {
     st.last_activity = now;
   }
   if (st.connected && now - st.last_activity >= st.limits->read_timeout) {

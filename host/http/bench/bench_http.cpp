@@ -4,6 +4,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -105,6 +106,84 @@ void BM_WorkerHandOvers(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WorkerHandOvers)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The same transfer on a worker of the pool, the caller waiting for it: the
+// facility's round trip without any of its own work.
+void BM_TransferOnWorker(benchmark::State& state) {
+  const auto options = tovanel::http::decode_request_options(
+      {{"method", "GET"}, {"url", server->url("/api/dashboard")}, {"responseType", 2}});
+  const auto request = tovanel::http::build_outgoing_request(options.value(), "TovanelAgent/4.1.3");
+  const std::atomic<bool> cancelled{false};
+  tovanel::http::WorkerPool pool(HttpFacility::kDefaultWorkers);
+  for (auto _ : state) {
+    std::promise<bool> done;
+    pool.post([&] {
+      const auto response = tovanel::http::transfer(request, {}, cancelled);
+      done.set_value(response && response.value().body == kBody);
+    });
+    if (!done.get_future().get()) {
+      state.SkipWithError("the transfer failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TransferOnWorker)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The same two hand-overs when both threads have slept in between, as they do
+// around a request: the job waits as long as a transfer does, so the worker
+// and the waiting thread are each woken from sleep. Against the same wait on
+// the calling thread.
+constexpr auto kTransferLikeWait = std::chrono::microseconds(200);
+
+void BM_WorkerHandOversAroundAWait(benchmark::State& state) {
+  tovanel::http::WorkerPool pool(HttpFacility::kDefaultWorkers);
+  for (auto _ : state) {
+    std::promise<void> done;
+    pool.post([&done] {
+      std::this_thread::sleep_for(kTransferLikeWait);
+      done.set_value();
+    });
+    done.get_future().get();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WorkerHandOversAroundAWait)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_WaitOnCallingThread(benchmark::State& state) {
+  for (auto _ : state) {
+    std::this_thread::sleep_for(kTransferLikeWait);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WaitOnCallingThread)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The facility's own work around the transfer, without it: reading the
+// options, the allowlist, the outgoing request and the response record of
+// the benchmark's answer (CPU time).
+void BM_FacilityOwnWork(benchmark::State& state) {
+  const auto list = tovanel::config::HttpAllowlist::compile({"http://*.*.*.*/*"});
+  const tovanel::Json options = {
+      {"method", "GET"}, {"url", server->url("/api/dashboard")}, {"responseType", 2}};
+  for (auto _ : state) {
+    auto decoded = tovanel::http::decode_request_options(options);
+    if (!decoded || !list.value().admits(decoded.value().url)) {
+      state.SkipWithError("the options were refused");
+      return;
+    }
+    auto request = tovanel::http::build_outgoing_request(decoded.value(), "TovanelAgent/4.1.3");
+    benchmark::DoNotOptimize(request.url.data());
+    tovanel::http::RawResponse response;
+    response.status = 200;
+    response.headers = {{"content-type", "application/json"}, {"content-length", "66"}};
+    response.body = kBody;
+    auto record = tovanel::http::response_record(decoded.value().url, std::move(response),
+                                                 decoded.value().response_type);
+    benchmark::DoNotOptimize(record.ok());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FacilityOwnWork)->Unit(benchmark::kMicrosecond);
 
 // A large answer turned into its reply script on the worker: the response
 // record, the bound on its cost (counted without writing) and the script.

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "host/shell/gtk/engine_settings.hpp"
 #include "host/shell/gtk/glib_owner.hpp"
 #include "host/shell/gtk/webkit_version.hpp"
 #include "host/shell/page_core.hpp"
@@ -327,6 +328,7 @@ MainWindow::open(const WindowOptions& options, ResourceHandler resources, Messag
       WEBKIT_TYPE_WEB_VIEW, "web-context", self->context.get(), "user-content-manager",
       content.get(), "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
   apply_browser_rules(self->view, self->context.get(), self->page);
+  apply_engine_settings(webkit_web_view_get_settings(self->view));
   g_signal_connect(self->view, "load-changed", G_CALLBACK(&Impl::on_load_changed), self);
   g_signal_connect(self->view, "decide-policy", G_CALLBACK(&Impl::on_decide_policy), self);
   g_signal_connect(self->view, "web-process-terminated",
