@@ -697,7 +697,7 @@ TEST_F(StandIn, FiltersWithSourceKindsSeeWorkersTheDeprecatedCallDoesNot) {
   EXPECT_EQ(added.value("sourceKinds", 0), 2);
 
   std::vector<std::string> seen;
-  const auto handler = RequestHandler::make([&](ICoreWebView2*, auto* args) {
+  const auto handler = ResourceRequested::make([&](ICoreWebView2*, auto* args) {
     ComRef<ICoreWebView2WebResourceRequest> request;
     args->get_Request(request.put());
     LPWSTR uri = nullptr;
