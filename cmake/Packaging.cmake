@@ -1,7 +1,26 @@
 # `make package`: a Debian package of the desktop program, its desktop entry
 # and its icons, built with CPack from an ordinary build.
 
+include(${CMAKE_SOURCE_DIR}/cmake/Notices.cmake)
+
 install(TARGETS tovanel-agent RUNTIME DESTINATION bin)
+# Debian's documentation files: the notices as the copyright file, the
+# changelog and the manual page compressed as Debian policy asks (gzip -9n).
+set(doc share/doc/tovanel-agent)
+install(FILES ${TOVANEL_NOTICES} DESTINATION ${doc})
+set(compressed ${CMAKE_BINARY_DIR}/packaging-docs)
+add_custom_command(
+  OUTPUT ${compressed}/changelog.gz ${compressed}/tovanel-agent.1.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${compressed}
+  COMMAND sh -c "gzip -9nc \"$1\" >\"$2\"" gzip ${CMAKE_SOURCE_DIR}/packaging/debian/changelog
+          ${compressed}/changelog.gz
+  COMMAND sh -c "gzip -9nc \"$1\" >\"$2\"" gzip ${CMAKE_SOURCE_DIR}/packaging/debian/tovanel-agent.1
+          ${compressed}/tovanel-agent.1.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/debian/changelog ${CMAKE_SOURCE_DIR}/packaging/debian/tovanel-agent.1
+  VERBATIM)
+add_custom_target(package_docs ALL DEPENDS ${compressed}/changelog.gz ${compressed}/tovanel-agent.1.gz)
+install(FILES ${compressed}/changelog.gz DESTINATION ${doc})
+install(FILES ${compressed}/tovanel-agent.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tovanel-agent.desktop DESTINATION share/applications)
 # The icons of the build under the sizes of the freedesktop icon theme.
 foreach(icon IN ITEMS "32x32.png:32x32" "128x128.png:128x128" "128x128@2x.png:256x256")
@@ -17,19 +36,26 @@ set(CPACK_PACKAGE_NAME tovanel-agent)
 set(CPACK_PACKAGE_VENDOR Silvanode)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Pos Tovanel Agent console")
+# Lines within the 80 columns of a Debian description.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Desktop management console for the Pos Tovanel Agent service: registration, sync status, "
-       "configuration pull, menu, 86'd items and log exports.")
+       "Desktop management console for the Pos Tovanel Agent service:\n"
+       "registration, sync status, configuration pull, menu, 86'd items and\n"
+       "log exports.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER Silvanode)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TOVANEL_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The shared libraries come from dpkg-shlibdeps (package dpkg-dev); xdg-open
 # is started, not linked, by the folder and link commands.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
+# A bill of materials beside the package, from the components the notices list.
+set(CPACK_TOVANEL_PYTHON3 ${TOVANEL_PYTHON3})
+set(CPACK_TOVANEL_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_TOVANEL_COMPONENTS ${TOVANEL_COMPONENTS})
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/sbom/cpack_sbom.cmake)
 include(CPack)
 
 # Builds the package when needed, unpacks it into a scratch folder and checks

@@ -12,6 +12,8 @@ packages=(
   clang-format clang-format-16
   webkit2gtk-driver python3
   clang libclang-rt-14-dev llvm dpkg-dev desktop-file-utils file
+  # The packages' checks: Debian's rules, the bill of materials' schema.
+  lintian python3-jsonschema jq
   # The Windows build: cross compiler, windres, zlib, the installer makers
   # (NSIS; wixl and msibuild of msitools), Authenticode signing, Wine to test.
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev nsis wine wine64
