@@ -64,4 +64,9 @@ if(TOVANEL_BUILD_TESTS AND NOT TOVANEL_SANITIZE)
   add_test(NAME package_contents
            COMMAND ${CMAKE_SOURCE_DIR}/packaging/check_package.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(package_contents PROPERTIES TIMEOUT 300)
+  # The notices' and the bill of materials' generators on small fixtures.
+  foreach(suite IN ITEMS notices/tests/test_components sbom/tests/test_sbom)
+    get_filename_component(name ${suite} NAME)
+    add_test(NAME packaging_${name} COMMAND ${TOVANEL_PYTHON3} -B ${CMAKE_SOURCE_DIR}/packaging/${suite}.py)
+  endforeach()
 endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build folder when it is missing or older than
-# the program, unpacks it into a scratch folder (never into the system) and
+# what goes into it (the program, the notices, the documents, CPack's and the
+# install rules' files), unpacks it into a scratch folder (never into the system) and
 # checks what it holds: its files, its control fields, lintian's verdict, the
 # licence notices of every component the build linked or bundled, and its bill
 # of materials. Usage: check_package.sh <build-dir>
@@ -13,7 +14,11 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
 
 deb=$(ls -t "$build"/packages/tovanel-agent_*.deb 2>/dev/null | head -1)
-if [ -z "$deb" ] || [ "$program" -nt "$deb" ] || [ "$build/notices/copyright" -nt "$deb" ]; then
+stale=false
+for input in "$program" "$build/CPackConfig.cmake" "$build/cmake_install.cmake" "$build/notices/copyright" "$build"/packaging-docs/*; do
+  [ -n "$deb" ] && [ ! "$input" -nt "$deb" ] || stale=true
+done
+if $stale; then
   (cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; echo "FAIL: cpack"; exit 1; }
   deb=$(ls -t "$build"/packages/tovanel-agent_*.deb | head -1)
 fi

@@ -23,7 +23,7 @@ class ComponentError(Exception):
 
 # --- The linker's map ------------------------------------------------------
 
-_MEMBER = re.compile(r"^(\S+\.a)\((.+)\)$")
+_MEMBER = re.compile(r"^(\S+\.a)\(([^)]+)\)(?:\s|$)")
 _LOAD = re.compile(r"^LOAD (\S+)$")
 
 
@@ -63,8 +63,13 @@ def own_depfiles(build_dir, link_dir, archives, objects):
         path = (Path(link_dir) / archive).resolve()
         if build_dir not in path.parents:
             continue
-        target = path.name.removeprefix("lib").removesuffix(".a")
-        target_dir = path.parent / "CMakeFiles" / f"{target}.dir"
+        # A library target's archive, or the archive of a program's own
+        # objects that some linkers are given (CMakeFiles/<target>.dir/objects.a).
+        if path.parent.name.endswith(".dir"):
+            target_dir = path.parent
+        else:
+            target = path.name.removeprefix("lib").removesuffix(".a")
+            target_dir = path.parent / "CMakeFiles" / f"{target}.dir"
         for member in members:
             found.extend(target_dir.rglob(f"{member}.d"))
     return found
@@ -173,7 +178,15 @@ def _purl_escape(text):
     return text.replace("%", "%25").replace("+", "%2B").replace(":", "%3A")
 
 
-def linked_components(map_file, link_dir, build_dir, cache_dir):
+class DebianPackages:
+    """What dpkg knows about the machine's files and packages (a test passes its own)."""
+
+    owners = staticmethod(lambda paths: owning_packages(paths))
+    ships_library = staticmethod(lambda package: ships_library(package))
+    component = staticmethod(lambda package: debian_component(package))
+
+
+def linked_components(map_file, link_dir, build_dir, cache_dir, debian=DebianPackages):
     """The components of a program from its link map (whose relative paths are
     from link_dir, where the linker ran) and its objects' dependency files."""
     try:
@@ -207,16 +220,16 @@ def linked_components(map_file, link_dir, build_dir, cache_dir):
                 cache_dir and real.startswith(cache_dir + os.sep)
             ):
                 headers.add(real)
-    owners = owning_packages(system_files | headers)
+    owners = debian.owners(system_files | headers)
     unowned = sorted(f for f in system_files if f not in owners)
     if unowned:
         raise ComponentError("linked files of no known origin: " + ", ".join(unowned))
     packages = {owners[f] for f in system_files}
     # Headers of a library that is linked belong to it; a package of headers
     # only (a header-only library) is compiled into the program.
-    packages |= {p for p in {owners[h] for h in headers if h in owners} if not ships_library(p)}
+    packages |= {p for p in {owners[h] for h in headers if h in owners} if not debian.ships_library(p)}
     for package in sorted(packages):
-        record = debian_component(package)
+        record = debian.component(package)
         components.setdefault(record["name"], record)
     return list(components.values())
 
@@ -273,8 +286,8 @@ def nuget_component(package_dir):
         "name": name,
         "version": version,
         "purl": f"pkg:nuget/{name}@{version}",
-        "licences": [],
-        "licence_url": (re.search(r"<licenseUrl>([^<]+)</licenseUrl>", spec) or [None, None])[1],
+        # Its own licence (the nuspec's license is the file), under no SPDX id.
+        "licences": [f"{name}-LICENSE.txt"],
         "copyright": licence.read_text(errors="replace"),
         "origin": f"NuGet package {name}",
     }

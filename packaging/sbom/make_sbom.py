@@ -97,11 +97,8 @@ def bom(found, files):
             "version": component["version"],
             "purl": component["purl"],
         }
-        chosen = licences(component["licences"])
-        if not chosen and component.get("licence_url"):
-            chosen = [{"license": {"name": "see licence URL", "url": component["licence_url"]}}]
-        if chosen:
-            record["licenses"] = chosen
+        if component["licences"]:
+            record["licenses"] = licences(component["licences"])
         libraries.append(record)
     body = {
         "bomFormat": "CycloneDX",

@@ -2,10 +2,13 @@
 # package.sh PROGRAM LOADER ICON VERSION OUT_DIR: makes what the Windows build
 # ships, in OUT_DIR:
 #   ship/tovanel-agent.exe, ship/WebView2Loader.dll  the stripped program, its loader
+#   ship/NOTICES.txt                                 the licence notices (NOTICES) both install
 #   tovanel-agent.debug                              the program's symbols (its debug link)
 #   tovanel-agent-setup-VERSION.exe                  the per-user NSIS installer
 #   uninstall.exe                                    a copy of the uninstaller it carries
 #   tovanel-agent-VERSION.msi                        the per-machine Windows Installer package
+#   tovanel-agent-VERSION.cdx.json                   their bill of materials, when COMPONENTS
+#                                                    (packaging/notices' components.json) is given
 # The program, both installers and the NSIS uninstaller are signed by sign.sh
 # (which signs only when SIGN_PKCS12 is given). WEBVIEW2_BOOTSTRAPPER, when
 # given, is the Evergreen bootstrapper that the NSIS installer carries.
@@ -15,8 +18,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 sign=$here/sign.sh
 tools=x86_64-w64-mingw32
 ship=$out/ship
+[ -f "${NOTICES:-}" ] || { echo "package.sh: NOTICES '${NOTICES:-}' is not a file (the build's notices/copyright)" >&2; exit 1; }
 
 mkdir -p "$ship"
+cp "$NOTICES" "$ship/NOTICES.txt"
 # Symbols apart, the program stripped, and a debug link from one to the other,
 # so a debugger given the symbol file can read a crash report of the shipped program.
 "$tools-objcopy" --only-keep-debug "$program" "$out/tovanel-agent.debug"
@@ -40,7 +45,7 @@ chmod 644 "$out/uninstall.exe"
 msi=$out/tovanel-agent-$version.msi
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-cp "$ship/tovanel-agent.exe" "$ship/WebView2Loader.dll" "$stage/"
+cp "$ship/tovanel-agent.exe" "$ship/WebView2Loader.dll" "$ship/NOTICES.txt" "$stage/"
 cp "$icon" "$stage/icon.ico"
 (cd "$stage" && wixl -a x64 -D Version="$version" -o "$stage/package.msi" "$here/tovanel-agent.wxs")
 # What wixl cannot say, set in its tables: the property that skips the runtime
@@ -63,3 +68,9 @@ msibuild "$stage/package.msi" \
   -q "INSERT INTO \`MsiLockPermissionsEx\` (\`MsiLockPermissionsEx\`, \`LockObject\`, \`Table\`, \`SDDLText\`) VALUES ('InstallFolderAccess', 'INSTALLDIR', 'CreateFolder', '$install_folder_sddl')"
 "$sign" "$stage/package.msi"
 mv "$stage/package.msi" "$msi"
+
+if [ -n "${COMPONENTS:-}" ]; then
+  python3 "$here/../sbom/make_sbom.py" --components "$COMPONENTS" --file "$ship/tovanel-agent.exe" \
+    --file "$ship/WebView2Loader.dll" --file "$ship/NOTICES.txt" --file "$setup" --file "$msi" \
+    --out "$out/tovanel-agent-$version.cdx.json"
+fi

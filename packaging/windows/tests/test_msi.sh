@@ -20,7 +20,7 @@ runtime_key='HKCU\Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF
 older=$WINEPREFIX/older
 older_version=$(awk -F. '{ print $1 "." $2 "." ($3 > 0 ? $3 - 1 : 0) }' <<<"$version")
 [ "$older_version" != "$version" ] || older_version=0.0.1
-env -u SIGN_PKCS12 -u WEBVIEW2_BOOTSTRAPPER "$here/../package.sh" "$tools/console_window_stand_in.exe" \
+NOTICES=$build/notices/copyright env -u SIGN_PKCS12 -u WEBVIEW2_BOOTSTRAPPER -u COMPONENTS "$here/../package.sh" "$tools/console_window_stand_in.exe" \
   "$build/ship/WebView2Loader.dll" "$here/../../../icons/icon.ico" "$older_version" "$older" >/dev/null
 older_msi=$older/tovanel-agent-$older_version.msi
 older_product=$(msiinfo export "$older_msi" Property | sed -n 's/^ProductCode\t//p' | tr -d '\r')
@@ -91,6 +91,7 @@ installed=$(wine "$tools/file_version.exe" "$(winepath -w "$dir/tovanel-agent.ex
 check "the installed program's version is $version (read $installed)" test "$installed" = "$version"
 check "it is the shipped program" cmp -s "$dir/tovanel-agent.exe" "$build/ship/tovanel-agent.exe"
 check "the loader is installed beside it" test -f "$dir/WebView2Loader.dll"
+check "the licence notices are installed beside it" cmp -s "$dir/NOTICES.txt" "$build/ship/NOTICES.txt"
 check "the Start-menu entry exists" shortcut_exists
 check "the $older_version build is no longer registered" bash -c \
   "! wine reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$older_product' >/dev/null 2>&1"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What ships: the program in ship/ is the built one stripped of its symbols,
 # with a debug link naming tovanel-agent.debug (and matching its checksum),
-# which holds the symbols; the MSI carries the shipped program and its loader.
+# which holds the symbols; the MSI carries the shipped program, its loader and
+# the licence notices.
 # Usage: test_shipped.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -33,4 +34,5 @@ check "the debug link's checksum is the symbol file's" test "$(link_crc)" = "$(f
 packed=$(find "$work" -name tovanel-agent.exe | head -1)
 check "the MSI carries the shipped program" cmp -s "$packed" "$shipped"
 check "the MSI carries the loader" cmp -s "$(find "$work" -name WebView2Loader.dll | head -1)" "$build/ship/WebView2Loader.dll"
+check "the MSI carries the licence notices" cmp -s "$(find "$work" -name NOTICES.txt | head -1)" "$build/ship/NOTICES.txt"
 finish
