@@ -273,7 +273,8 @@ def npm_components(bundle_list, ui_dir):
 
 
 def nuget_component(package_dir):
-    """The NuGet package a shipped file comes from: its nuspec and its LICENSE.txt."""
+    """The NuGet package a shipped file comes from: its nuspec, its LICENSE.txt
+    and its NOTICE.txt."""
     folder = Path(package_dir)
     nuspecs = list(folder.glob("*.nuspec"))
     licence = folder / "LICENSE.txt"
@@ -288,6 +289,9 @@ def nuget_component(package_dir):
         "purl": f"pkg:nuget/{name}@{version}",
         # Its own licence (the nuspec's license is the file), under no SPDX id.
         "licences": [f"{name}-LICENSE.txt"],
-        "copyright": licence.read_text(errors="replace"),
+        # Its third-party notices, when it carries them, go with its licence.
+        "copyright": "\n\n".join(
+            f.read_text(errors="replace") for f in (licence, folder / "NOTICE.txt") if f.is_file()
+        ),
         "origin": f"NuGet package {name}",
     }
