@@ -19,12 +19,14 @@ expect() { # name version what
     fail "no notice of $1 $2 ($3)"
 }
 
-# The files from outside the build: absolute paths (the build's own are relative).
+# The files from outside the build (the map lies in the build folder).
 mapfile -t linked < <({ sed -nE 's|^(/[^ (]+\.a)\(.*\)$|\1|p' "$map"; sed -nE 's|^LOAD (/[^ ]+\.o)$|\1|p' "$map"; } |
   xargs -r realpath | sort -u)
 [ "${#linked[@]}" -gt 0 ] || fail "$map names no linked file from outside the build"
+build=$(cd "$(dirname "$map")" && pwd -P)
 declare -A seen=()
 for file in "${linked[@]}"; do
+  [[ $file == "$build"/* ]] && continue
   package=$(dpkg -S "$file" 2>/dev/null | head -1 | cut -d: -f1)
   if [ -n "$package" ]; then
     component=$(dpkg-query -W -f '${source:Package} ${source:Version}' "$package")
