@@ -7,6 +7,15 @@ install(TARGETS tovanel-agent RUNTIME DESTINATION bin)
 # Debian's documentation files: the notices as the copyright file, the
 # changelog and the manual page compressed as Debian policy asks (gzip -9n).
 set(doc share/doc/tovanel-agent)
+# The changelog's newest entry is this version's.
+set(changelog ${CMAKE_SOURCE_DIR}/packaging/debian/changelog)
+file(STRINGS ${changelog} changelog_head LIMIT_COUNT 1)
+string(REGEX MATCH "^tovanel-agent \\(([^)]*)\\)" changelog_head "${changelog_head}")
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/debian/changelog's newest entry is of version "
+                      "'${CMAKE_MATCH_1}', not the project's ${PROJECT_VERSION}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
 install(FILES ${TOVANEL_NOTICES} DESTINATION ${doc})
 set(compressed ${CMAKE_BINARY_DIR}/packaging-docs)
 add_custom_command(
