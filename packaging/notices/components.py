@@ -181,9 +181,9 @@ def _purl_escape(text):
 class DebianPackages:
     """What dpkg knows about the machine's files and packages (a test passes its own)."""
 
-    owners = staticmethod(lambda paths: owning_packages(paths))
-    ships_library = staticmethod(lambda package: ships_library(package))
-    component = staticmethod(lambda package: debian_component(package))
+    owners = staticmethod(owning_packages)
+    ships_library = staticmethod(ships_library)
+    component = staticmethod(debian_component)
 
 
 def linked_components(map_file, link_dir, build_dir, cache_dir, debian=DebianPackages):

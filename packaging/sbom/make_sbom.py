@@ -11,6 +11,7 @@ bill. Ends with 1 and a message when an input is missing or bad."""
 
 import argparse
 import hashlib
+import io
 import json
 import re
 import subprocess
@@ -79,7 +80,7 @@ def file_component(name, data):
 def deb_files(path):
     """(name, data) of every regular file a Debian package installs."""
     tar = subprocess.run(["dpkg-deb", "--fsys-tarfile", path], capture_output=True, check=True).stdout
-    with tarfile.open(fileobj=__import__("io").BytesIO(tar)) as archive:
+    with tarfile.open(fileobj=io.BytesIO(tar)) as archive:
         for member in archive.getmembers():
             if member.isfile():
                 yield member.name.removeprefix("./").lstrip("/"), archive.extractfile(member).read()
