@@ -1,7 +1,8 @@
 # Run by CPack once it has made the packages (CPACK_POST_BUILD_SCRIPTS): a
 # CycloneDX bill of materials beside each Debian package, <package>.cdx.json.
 # The packages are still in CPack's staging folder then; the bill goes where
-# they are copied to.
+# they are copied to, which CPack makes only after this script.
+file(MAKE_DIRECTORY ${CPACK_OUTPUT_FILE_PREFIX})
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(NOT package MATCHES "\\.deb$")
     continue()
