@@ -3,7 +3,7 @@
 # with a debug link naming tovanel-agent.debug (and matching its checksum),
 # which holds the symbols; libidn2 (LGPL) is a DLL beside it, which needs only
 # Windows' own DLLs, with the text that says where its source is; the MSI
-# carries them all.
+# carries them all, with the licence notices.
 # Usage: test_shipped.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -49,4 +49,5 @@ check "the MSI carries the loader" cmp -s "$(find "$work" -name WebView2Loader.d
 for file in libidn2-0.dll libidn2-source.txt; do
   check "the MSI carries $file" cmp -s "$(find "$work" -name "$file" | head -1)" "$build/ship/$file"
 done
+check "the MSI carries the licence notices" cmp -s "$(find "$work" -name NOTICES.txt | head -1)" "$build/ship/NOTICES.txt"
 finish
