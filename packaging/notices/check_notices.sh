@@ -36,7 +36,8 @@ for file in "${linked[@]}"; do
     doc=$(ls -d "$prefix"/share/doc/*/ 2>/dev/null | head -1)
     [ -n "$doc" ] || { fail "$file comes from no known package"; continue; }
     source=$(basename "$doc")
-    component="$source ${prefix##*/$source-}"
+    version=${prefix##*/$source-}
+    component="$source ${version%-dll}" # the folder's build form is no part of the version
   fi
   [ -n "${seen[$component]:-}" ] && continue
   seen[$component]=1

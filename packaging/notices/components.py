@@ -132,7 +132,8 @@ def cache_component(prefix):
             f"{prefix} holds no share/doc/<package>/copyright: run scripts/windows/build-libs.sh"
         )
     source = copyrights[0].parent.name
-    version = Path(prefix).name.removeprefix(f"{source}-")
+    # The folder's name ends with the build form (-dll for a DLL), which is no part of the version.
+    version = Path(prefix).name.removeprefix(f"{source}-").removesuffix("-dll")
     return _with_copyright(
         {
             "name": source,

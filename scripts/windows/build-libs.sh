@@ -70,6 +70,7 @@ backfill_copyright() { # prefix package
   local prefix=$1 package=$2 version work
   [ -f "$prefix/share/doc/$package/copyright" ] && return 0
   version=${prefix##*/$package-}
+  version=${version%"$(form "$package")"}
   work=$(mktemp -d)
   log "fetching the copyright file of $package $version"
   (cd "$work" && { apt-get source -qq --download-only "$package=$version" >&2 2>/dev/null ||

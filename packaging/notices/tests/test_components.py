@@ -108,6 +108,31 @@ class LinkedComponentsTest(unittest.TestCase):
                     linked_components(map_file, root, root, None, FakeDebian)
 
 
+class CachedLibrariesTest(unittest.TestCase):
+    COPYRIGHT = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n\nFiles: *\nLicense: LGPL-3+\n"
+
+    def test_source_and_version_from_the_cache_folder(self):
+        # A static archive and a DLL's import library (the folder's -dll is its build form).
+        cases = [
+            ("brotli-1.0.9-2", "brotli", "libbrotlicommon.a", "1.0.9-2"),
+            ("libidn2-2.3.3-1-dll", "libidn2", "libidn2.dll.a", "2.3.3-1"),
+            ("curl-7.88.1-10+deb12u15", "curl", "libcurl.a", "7.88.1-10+deb12u15"),
+        ]
+        for folder, source, archive, version in cases:
+            with self.subTest(folder):
+                root = Path(tempfile.mkdtemp())
+                prefix = root / "cache" / folder
+                (prefix / "lib").mkdir(parents=True)
+                (prefix / f"share/doc/{source}").mkdir(parents=True)
+                (prefix / f"share/doc/{source}/copyright").write_text(self.COPYRIGHT)
+                build = root / "build"
+                build.mkdir()
+                (build / "app.map").write_text(f"{prefix}/lib/{archive}(d000001.o)\n")
+                [found] = linked_components(build / "app.map", build, build, root / "cache", FakeDebian)
+                self.assertEqual((found["name"], found["version"], found["licences"]), (source, version, ["LGPL-3+"]))
+                self.assertEqual(found["purl"], f"pkg:deb/debian/{source}@{version.replace('+', '%2B')}?arch=source")
+
+
 class NpmComponentsTest(unittest.TestCase):
     def package(self, root, name, files):
         folder = root / "node_modules" / name

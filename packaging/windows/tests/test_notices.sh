@@ -22,7 +22,8 @@ cmp -s "$notices" "$build/notices/copyright" || fail "ship/NOTICES.txt is not th
 sbom=$build/tovanel-agent-$version.cdx.json
 if [ -f "$sbom" ]; then
   /usr/bin/python3 "$packaging/sbom/check_sbom.py" "$sbom" --file "$build/ship/tovanel-agent.exe" \
-    --file "$build/ship/WebView2Loader.dll" --file "$notices" \
+    --file "$build/ship/WebView2Loader.dll" --file "$build/ship/libidn2-0.dll" \
+    --file "$build/ship/libidn2-source.txt" --file "$notices" \
     --file "$build/tovanel-agent-setup-$version.exe" --file "$build/tovanel-agent-$version.msi" ||
     fail "bill of materials $sbom"
   "$packaging/sbom/check_sbom_components.sh" "$sbom" "$notices" || fail "bill of materials and notices differ"

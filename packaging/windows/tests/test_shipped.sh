@@ -41,6 +41,9 @@ check "libidn2-0.dll is stripped" test "$(symbol_count "$build/ship/libidn2-0.dl
 built_from=$(sed -n 's|^IDN2_INCLUDE:PATH=.*/libidn2-\(.*\)-dll/include$|\1|p' "$build/CMakeCache.txt")
 check "the source text names the Debian source it is built from ($built_from)" \
   grep -qF "libidn2 $built_from, which" "$build/ship/libidn2-source.txt"
+maintainer=$(sed -n 's/^TOVANEL_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+check "its written offer names the maintainer to write to ($maintainer)" \
+  grep -qxF "Write to: $maintainer" "$build/ship/libidn2-source.txt"
 
 (cd "$work" && msiextract "$build/tovanel-agent-$version.msi" >/dev/null)
 packed=$(find "$work" -name tovanel-agent.exe | head -1)
