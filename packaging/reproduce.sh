@@ -41,7 +41,10 @@ copy_checkout() {
       while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
       tar --null -T - -cf -) | tar -C "$copy" -xf - &&
     git -C "$copy" read-tree HEAD &&
-    for package in ui agent-sim e2e standin/driver; do
+    # The interface's packages are copied, not linked: the bundle's list of
+    # packages (and so the notices) names the folders they really lie in.
+    cp -a "$source/ui/node_modules" "$copy/ui/node_modules" &&
+    for package in agent-sim e2e standin/driver; do
       [ ! -d "$source/$package/node_modules" ] || ln -s "$source/$package/node_modules" "$copy/$package/node_modules"
     done
 }

@@ -43,7 +43,7 @@ check "the source text names the Debian source it is built from ($built_from)" \
   grep -qF "libidn2 $built_from, which" "$build/ship/libidn2-source.txt"
 maintainer=$(sed -n 's/^TOVANEL_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
 check "its written offer names the maintainer to write to ($maintainer)" \
-  grep -qxF "Write to: $maintainer" "$build/ship/libidn2-source.txt"
+  grep -qxF "Write to: $maintainer"$'\r' "$build/ship/libidn2-source.txt"
 
 (cd "$work" && msiextract "$build/tovanel-agent-$version.msi" >/dev/null)
 packed=$(find "$work" -name tovanel-agent.exe | head -1)
