@@ -20,6 +20,7 @@ set(package_inputs ${CMAKE_BINARY_DIR}/package-inputs.txt)
 file(CONFIGURE OUTPUT ${package_inputs} CONTENT
      "${TOVANEL_SIGN_PKCS12}\n${TOVANEL_SIGN_TIMESTAMP}\n${TOVANEL_WEBVIEW2_BOOTSTRAPPER}\n")
 
+include(${CMAKE_SOURCE_DIR}/cmake/Notices.cmake)
 set(packaging ${CMAKE_SOURCE_DIR}/packaging/windows)
 set(TOVANEL_SHIP_DIR ${CMAKE_BINARY_DIR}/ship)
 set(TOVANEL_INSTALLER ${CMAKE_BINARY_DIR}/tovanel-agent-setup-${PROJECT_VERSION}.exe)
@@ -38,13 +39,15 @@ add_custom_target(source_date
   BYPRODUCTS ${source_date} VERBATIM)
 add_custom_command(
   OUTPUT ${TOVANEL_SHIP_DIR}/tovanel-agent.exe ${CMAKE_BINARY_DIR}/tovanel-agent.debug
-         ${TOVANEL_INSTALLER} ${TOVANEL_MSI}
+         ${TOVANEL_INSTALLER} ${TOVANEL_MSI} ${CMAKE_BINARY_DIR}/tovanel-agent-${PROJECT_VERSION}.cdx.json
   COMMAND ${CMAKE_COMMAND} -E env SIGN_PKCS12=${TOVANEL_SIGN_PKCS12}
           SIGN_TIMESTAMP=${TOVANEL_SIGN_TIMESTAMP}
           WEBVIEW2_BOOTSTRAPPER=${TOVANEL_WEBVIEW2_BOOTSTRAPPER}
+          NOTICES=${TOVANEL_NOTICES} COMPONENTS=${TOVANEL_COMPONENTS}
           ${packaging}/package.sh $<TARGET_FILE:tovanel-agent> ${loader} ${icon}
           ${PROJECT_VERSION} ${CMAKE_BINARY_DIR} ${TOVANEL_IDN2_DLL} ${idn2_offer}
   DEPENDS tovanel-agent source_date ${source_date} ${package_inputs} ${TOVANEL_IDN2_DLL} ${idn2_offer} ${packaging}/package.sh ${packaging}/sign.sh
+          ${TOVANEL_NOTICES} ${TOVANEL_COMPONENTS} ${CMAKE_SOURCE_DIR}/packaging/sbom/make_sbom.py
           ${packaging}/tovanel-agent.nsi ${packaging}/tovanel-agent.wxs ${icon}
           ${CMAKE_SOURCE_DIR}/packaging/source_date.sh
   COMMENT "Making the shipped program, the NSIS installer and the MSI"
@@ -83,7 +86,9 @@ if(TOVANEL_BUILD_TESTS)
            COMMAND ${packaging}/tests/test_shipped.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
   add_test(NAME windows_signing
            COMMAND ${packaging}/tests/test_signing.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+  add_test(NAME windows_notices
+           COMMAND ${packaging}/tests/test_notices.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
   set_tests_properties(windows_installer_nsis windows_installer_msi PROPERTIES
     TIMEOUT 300 RESOURCE_LOCK installer_wine)
-  set_tests_properties(windows_signing windows_shipped_program PROPERTIES TIMEOUT 300)
+  set_tests_properties(windows_signing windows_shipped_program windows_notices PROPERTIES TIMEOUT 300)
 endif()

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build folder when it is missing or older than
-# the program, unpacks it into a scratch folder (never into the system) and
-# checks what it holds. Usage: check_package.sh <build-dir>
+# what goes into it (the program, the notices, the documents, CPack's and the
+# install rules' files), unpacks it into a scratch folder (never into the system) and
+# checks what it holds: its files, its control fields, lintian's verdict, the
+# licence notices of every component the build linked or bundled, and its bill
+# of materials. Usage: check_package.sh <build-dir>
 set -uo pipefail
 build=$(cd "${1:?usage: check_package.sh <build-dir>}" && pwd)
 program=$build/bin/tovanel-agent
@@ -13,7 +16,12 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 deb=$(ls -t "$build"/packages/tovanel-agent_*.deb 2>/dev/null | head -1)
 # The package carries its commit's time: a new commit makes it again.
 source_date=$("$(dirname "$0")/source_date.sh" "$(dirname "$0")")
-if [ -z "$deb" ] || [ "$program" -nt "$deb" ] || [ "$(cat "$build/packages/source-date.txt" 2>/dev/null)" != "$source_date" ]; then
+stale=false
+for input in "$program" "$build/CPackConfig.cmake" "$build/cmake_install.cmake" "$build/notices/copyright" "$build"/packaging-docs/*; do
+  [ -n "$deb" ] && [ ! "$input" -nt "$deb" ] || stale=true
+done
+[ "$(cat "$build/packages/source-date.txt" 2>/dev/null)" = "$source_date" ] || stale=true
+if $stale; then
   (cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; echo "FAIL: cpack"; exit 1; }
   echo "$source_date" >"$build/packages/source-date.txt"
   deb=$(ls -t "$build"/packages/tovanel-agent_*.deb | head -1)
@@ -63,8 +71,8 @@ for size in 32 128 256; do
   fi
 done
 
-# Nothing else than the program, the entry and the icons is installed.
-unexpected=$(cd "$root" && find . -type f | grep -vE '^\./usr/(bin/tovanel-agent|share/applications/tovanel-agent\.desktop|share/icons/hicolor/[0-9]+x[0-9]+/apps/tovanel-agent\.png)$')
+# Nothing else than the program, the entry, the icons and the documentation is installed.
+unexpected=$(cd "$root" && find . -type f | grep -vE '^\./usr/(bin/tovanel-agent|share/applications/tovanel-agent\.desktop|share/icons/hicolor/[0-9]+x[0-9]+/apps/tovanel-agent\.png|share/doc/tovanel-agent/(copyright|changelog\.gz)|share/man/man1/tovanel-agent\.1\.gz)$')
 [ -z "$unexpected" ] || fail "unexpected files: $unexpected"
 
 # The control file.
@@ -77,6 +85,28 @@ depends=$(field Depends)
 for dep in libwebkit2gtk-4.1-0 libcurl4 libgtk-3-0 xdg-utils; do
   grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
+
+# Debian's rules: lintian reports no error and no warning.
+if command -v lintian >/dev/null; then
+  out=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian: $out"
+else
+  fail "lintian not installed (scripts/setup.sh installs it)"
+fi
+
+# The notices name every component the build linked or bundled.
+here=$(cd "$(dirname "$0")" && pwd)
+notices=$root/usr/share/doc/tovanel-agent/copyright
+"$here/notices/check_notices.sh" "$notices" "$build/tovanel-agent.map" \
+  "$(sed -n 's/^TOVANEL_UI_PACKAGES:FILEPATH=//p' "$build/CMakeCache.txt")" || fail "licence notices incomplete"
+
+# The bill of materials beside the package.
+sbom=${deb%.deb}.cdx.json
+if [ -f "$sbom" ]; then
+  /usr/bin/python3 "$here/sbom/check_sbom.py" "$sbom" --deb "$deb" || fail "bill of materials $sbom"
+  "$here/sbom/check_sbom_components.sh" "$sbom" "$notices" || fail "bill of materials and notices differ"
+else
+  fail "no bill of materials $sbom"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -3,8 +3,9 @@
 # time, from the same commit and sources, in another folder and without
 # ccache, and compares it byte for byte with what the build folders hold (by
 # default build/ and build-windows/, as make test leaves them): the Debian
-# package, and the shipped Windows program, its loader, libidn2 with its
-# source text, its symbols and both installers (unsigned). Prints one line per
+# package and its bill of materials, and the shipped Windows program, its
+# loader, libidn2 with its source text, the licence notices, its symbols, both
+# installers (unsigned) and their bill of materials. Prints one line per
 # file, with diffoscope's account of each one that differs, and ends with
 # "reproduce: N passed, M failed". A missing Windows build is skipped with a
 # line that says so; a signed one too, since signatures differ on every run.
@@ -40,7 +41,10 @@ copy_checkout() {
       while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
       tar --null -T - -cf -) | tar -C "$copy" -xf - &&
     git -C "$copy" read-tree HEAD &&
-    for package in ui agent-sim e2e standin/driver; do
+    # The interface's packages are copied, not linked: the bundle's list of
+    # packages (and so the notices) names the folders they really lie in.
+    cp -a "$source/ui/node_modules" "$copy/ui/node_modules" &&
+    for package in agent-sim e2e standin/driver; do
       [ ! -d "$source/$package/node_modules" ] || ln -s "$source/$package/node_modules" "$copy/$package/node_modules"
     done
 }
@@ -74,10 +78,12 @@ same() { # name first second
 if [ -f "$first_linux/CMakeCache.txt" ]; then
   step "configuring the Linux build" cmake -S "$copy" -B "$copy/build" -DCMAKE_BUILD_TYPE=Release \
     -DTOVANEL_BUILD_TESTS=OFF -DTOVANEL_BUILD_BENCHMARKS=OFF
-  step "the Linux build" cmake --build "$copy/build" -j "$jobs" --target tovanel-agent
+  step "the Linux build" cmake --build "$copy/build" -j "$jobs" --target tovanel-agent notices package_docs
   step "the Debian package" bash -c 'cd "$1/build" && cpack -G DEB' _ "$copy"
   deb=tovanel-agent_${version}_amd64.deb
-  same "$deb" "$first_linux/packages/$deb" "$copy/build/packages/$deb"
+  for file in "$deb" "${deb%.deb}.cdx.json"; do
+    same "$file" "$first_linux/packages/$file" "$copy/build/packages/$file"
+  done
 else
   echo "reproduce: no Linux build in $first_linux"
   failed=$((failed + 1))
@@ -94,8 +100,8 @@ else
     WINDOWS_BUILD_DIR="$copy/build-windows" WINDOWS_BUILD_TESTS=OFF JOBS="$jobs" \
     "$copy/scripts/windows/build.sh"
   for file in ship/tovanel-agent.exe ship/WebView2Loader.dll ship/libidn2-0.dll \
-    ship/libidn2-source.txt tovanel-agent.debug "tovanel-agent-setup-$version.exe" uninstall.exe \
-    "tovanel-agent-$version.msi"; do
+    ship/libidn2-source.txt ship/NOTICES.txt tovanel-agent.debug "tovanel-agent-setup-$version.exe" \
+    uninstall.exe "tovanel-agent-$version.msi" "tovanel-agent-$version.cdx.json"; do
     same "$file" "$first_windows/$file" "$copy/build-windows/$file"
   done
 fi

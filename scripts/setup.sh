@@ -12,6 +12,8 @@ packages=(
   clang-format clang-format-16
   webkit2gtk-driver python3
   clang libclang-rt-14-dev llvm dpkg-dev desktop-file-utils file
+  # The packages' checks: Debian's rules, the bill of materials' schema.
+  lintian python3-jsonschema jq
   # The Windows build: cross compiler, windres, zlib, the installer makers
   # (NSIS; wixl and msibuild of msitools), Authenticode signing, Wine to test,
   # libfaketime (the MSI's clock held at the commit's time) and diffoscope

@@ -2,7 +2,8 @@
 # check_release.sh BUILD_DIR RELEASE_DIR: shows that a signed release is an
 # unsigned build of its commit plus its signatures. RELEASE_DIR holds the
 # release as a signed build leaves it: ship/ (the program, its loader,
-# libidn2 and its source text), uninstall.exe, the NSIS installer and the MSI.
+# libidn2 and its source text, the licence notices), uninstall.exe, the NSIS
+# installer and the MSI.
 # The signatures are taken from the release's signed files and attached to a
 # packaging of BUILD_DIR's program (sign.sh with SIGN_SIGNATURES), in the
 # order in which signing nests them (the program before the installers that
@@ -19,14 +20,15 @@ bootstrapper=$(sed -n 's/^TOVANEL_WEBVIEW2_BOOTSTRAPPER:FILEPATH=//p' "$build/CM
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 signed=(ship/tovanel-agent.exe uninstall.exe "tovanel-agent-setup-$version.exe" "tovanel-agent-$version.msi")
-shipped=("${signed[@]}" ship/WebView2Loader.dll ship/libidn2-0.dll ship/libidn2-source.txt)
+shipped=("${signed[@]}" ship/WebView2Loader.dll ship/libidn2-0.dll ship/libidn2-source.txt ship/NOTICES.txt)
 
 mkdir "$work/signatures"
 for file in "${signed[@]}"; do
   osslsigncode extract-signature -in "$release/$file" -out "$work/signatures/$(basename "$file").p7" \
     >/dev/null 2>&1 || { echo "check_release: $release/$file carries no signature"; exit 1; }
 done
-env -u SIGN_PKCS12 SIGN_SIGNATURES="$work/signatures" WEBVIEW2_BOOTSTRAPPER="$bootstrapper" \
+env -u SIGN_PKCS12 -u COMPONENTS SIGN_SIGNATURES="$work/signatures" WEBVIEW2_BOOTSTRAPPER="$bootstrapper" \
+  NOTICES="$build/notices/copyright" \
   "$here/package.sh" "$build/bin/tovanel-agent.exe" "$build/bin/WebView2Loader.dll" \
   "$here/../../icons/icon.ico" "$version" "$work/out" "$build/bin/libidn2-0.dll" \
   "$build/libidn2-source.txt" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }

@@ -4,10 +4,13 @@
 #   ship/tovanel-agent.exe, ship/WebView2Loader.dll  the stripped program, its loader
 #   ship/libidn2-0.dll, ship/libidn2-source.txt      libidn2 (LGPL), stripped, and
 #                                                    where its source is
+#   ship/NOTICES.txt                                 the licence notices (NOTICES) both install
 #   tovanel-agent.debug                              the program's symbols (its debug link)
 #   tovanel-agent-setup-VERSION.exe                  the per-user NSIS installer
 #   uninstall.exe                                    a copy of the uninstaller it carries
 #   tovanel-agent-VERSION.msi                        the per-machine Windows Installer package
+#   tovanel-agent-VERSION.cdx.json                   their bill of materials, when COMPONENTS
+#                                                    (packaging/notices' components.json) is given
 # The program, both installers and the NSIS uninstaller are signed by sign.sh
 # (which signs only when SIGN_PKCS12 is given). WEBVIEW2_BOOTSTRAPPER, when
 # given, is the Evergreen bootstrapper that the NSIS installer carries.
@@ -22,6 +25,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 sign=$here/sign.sh
 tools=x86_64-w64-mingw32
 ship=$out/ship
+[ -f "${NOTICES:-}" ] || { echo "package.sh: NOTICES '${NOTICES:-}' is not a file (the build's notices/copyright)" >&2; exit 1; }
 
 read -r epoch commit < <("$here/../source_date.sh" "$here")
 export SOURCE_DATE_EPOCH=$epoch
@@ -35,6 +39,7 @@ msi_code() { # purpose
 }
 
 mkdir -p "$ship"
+cp "$NOTICES" "$ship/NOTICES.txt"
 # Symbols apart, the program stripped, and a debug link from one to the other,
 # so a debugger given the symbol file can read a crash report of the shipped program.
 "$tools-objcopy" --only-keep-debug "$program" "$out/tovanel-agent.debug"
@@ -64,7 +69,7 @@ msi=$out/tovanel-agent-$version.msi
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cp "$ship/tovanel-agent.exe" "$ship/WebView2Loader.dll" "$ship/libidn2-0.dll" \
-  "$ship/libidn2-source.txt" "$stage/"
+  "$ship/libidn2-source.txt" "$ship/NOTICES.txt" "$stage/"
 cp "$icon" "$stage/icon.ico"
 touch -d "@$epoch" "$stage"/*
 (cd "$stage" && at_commit_time wixl -a x64 -D Version="$version" -D ProductCode="$(msi_code product)" \
@@ -91,3 +96,10 @@ at_commit_time msibuild "$stage/package.msi" \
 at_commit_time msibuild "$stage/package.msi" -s "Pos Tovanel Agent" Silvanode "x64;1033" "$(msi_code package)"
 "$sign" --as "$(basename "$msi")" "$stage/package.msi"
 mv "$stage/package.msi" "$msi"
+
+if [ -n "${COMPONENTS:-}" ]; then
+  python3 "$here/../sbom/make_sbom.py" --components "$COMPONENTS" --file "$ship/tovanel-agent.exe" \
+    --file "$ship/WebView2Loader.dll" --file "$ship/libidn2-0.dll" --file "$ship/libidn2-source.txt" \
+    --file "$ship/NOTICES.txt" --file "$setup" --file "$msi" \
+    --out "$out/tovanel-agent-$version.cdx.json"
+fi

@@ -11,6 +11,10 @@
 # replace it as the LGPL allows; its form "-dll" keeps it apart from a static
 # build that an older cache holds.
 #
+# Each prefix keeps its source package's debian/copyright in
+# share/doc/<package>/copyright, from which the packages' licence notices and
+# bill of materials are made.
+#
 # Prints the installed prefixes, separated by ";", on the standard output
 # (CMake's list form); everything else goes to the standard error stream.
 set -euo pipefail
@@ -54,6 +58,33 @@ fetch_source() {
   sed -n 's/^Version: //p' "$into"/"$package"_*.dsc | head -n1
 }
 
+# Copies a source tree's debian/copyright into a prefix.
+keep_copyright() { # source prefix package
+  mkdir -p "$2/share/doc/$3"
+  cp "$1/debian/copyright" "$2/share/doc/$3/copyright"
+}
+
+# A prefix built before its copyright file was kept gets it from its exact
+# source version (the debian/ part only: nothing is built again).
+backfill_copyright() { # prefix package
+  local prefix=$1 package=$2 version work
+  [ -f "$prefix/share/doc/$package/copyright" ] && return 0
+  version=${prefix##*/$package-}
+  version=${version%"$(form "$package")"}
+  work=$(mktemp -d)
+  log "fetching the copyright file of $package $version"
+  (cd "$work" && { apt-get source -qq --download-only "$package=$version" >&2 2>/dev/null ||
+                   apt-get source -qq --download-only "$package/bookworm" >&2; }) || true
+  if [ "$(sed -n 's/^Version: //p' "$work"/"$package"_*.dsc 2>/dev/null | head -n1)" != "$version" ] ||
+     ! tar -xJf "$work"/"$package"_*.debian.tar.xz -C "$work" debian/copyright; then
+    rm -rf "$work"
+    log "no debian/copyright of $package $version"
+    return 1
+  fi
+  keep_copyright "$work" "$prefix" "$package"
+  rm -rf "$work"
+}
+
 build_brotli() { # source prefix
   cmake -S "$1" -B "$1/build-win" -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER=$cc \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBROTLI_DISABLE_TESTS=ON \
@@ -83,6 +114,7 @@ build_curl() { # source prefix
 prefixes=()
 for package in brotli libidn2 curl; do
   if prefix=$(cached_prefix "$package"); then
+    backfill_copyright "$prefix" "$package" || exit 1
     prefixes+=("$prefix")
     continue
   fi
@@ -100,6 +132,7 @@ for package in brotli libidn2 curl; do
     log "building $package failed"
     exit 1
   fi
+  keep_copyright "$source_dir" "$prefix" "$package"
   touch "$prefix/.complete"
   rm -rf "$work"
   trap - EXIT

@@ -20,9 +20,9 @@ runtime_key='HKCU\Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF
 older=$WINEPREFIX/older
 older_version=$(awk -F. '{ print $1 "." $2 "." ($3 > 0 ? $3 - 1 : 0) }' <<<"$version")
 [ "$older_version" != "$version" ] || older_version=0.0.1
-env -u SIGN_PKCS12 -u WEBVIEW2_BOOTSTRAPPER "$here/../package.sh" "$tools/console_window_stand_in.exe" \
-  "$build/ship/WebView2Loader.dll" "$here/../../../icons/icon.ico" "$older_version" "$older" \
-  "$build/ship/libidn2-0.dll" "$build/ship/libidn2-source.txt" >/dev/null
+NOTICES=$build/notices/copyright env -u SIGN_PKCS12 -u WEBVIEW2_BOOTSTRAPPER -u COMPONENTS "$here/../package.sh" \
+  "$tools/console_window_stand_in.exe" "$build/ship/WebView2Loader.dll" "$here/../../../icons/icon.ico" \
+  "$older_version" "$older" "$build/ship/libidn2-0.dll" "$build/ship/libidn2-source.txt" >/dev/null
 older_msi=$older/tovanel-agent-$older_version.msi
 older_product=$(msiinfo export "$older_msi" Property | sed -n 's/^ProductCode\t//p' | tr -d '\r')
 
@@ -95,6 +95,7 @@ check "the loader is installed beside it" test -f "$dir/WebView2Loader.dll"
 for file in libidn2-0.dll libidn2-source.txt; do
   check "$file is installed beside it" cmp -s "$dir/$file" "$build/ship/$file"
 done
+check "the licence notices are installed beside it" cmp -s "$dir/NOTICES.txt" "$build/ship/NOTICES.txt"
 check "the Start-menu entry exists" shortcut_exists
 check "the $older_version build is no longer registered" bash -c \
   "! wine reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$older_product' >/dev/null 2>&1"

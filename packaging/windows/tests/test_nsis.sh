@@ -29,6 +29,7 @@ check "the shipped program is installed" cmp -s "$dir/tovanel-agent.exe" "$build
 check "the loader is installed beside it" test -f "$dir/WebView2Loader.dll"
 check "libidn2's DLL is installed beside it" cmp -s "$dir/libidn2-0.dll" "$build/ship/libidn2-0.dll"
 check "so is where its source is" cmp -s "$dir/libidn2-source.txt" "$build/ship/libidn2-source.txt"
+check "the licence notices are installed beside it" cmp -s "$dir/NOTICES.txt" "$build/ship/NOTICES.txt"
 check "the uninstaller is installed" test -f "$dir/uninstall.exe"
 check "the Start-menu entry exists" test -f "$entry"
 check "the uninstall entry names the product" \
@@ -67,7 +68,7 @@ check "the data folder is kept" grep -q baseUrl "$data/settings.json"
 
 # A build carrying the bootstrapper (a stand-in that records how it is run).
 carrying=$WINEPREFIX/carrying
-WEBVIEW2_BOOTSTRAPPER=$tools/bootstrapper_stand_in.exe env -u SIGN_PKCS12 "$here/../package.sh" \
+WEBVIEW2_BOOTSTRAPPER=$tools/bootstrapper_stand_in.exe NOTICES=$build/notices/copyright env -u SIGN_PKCS12 -u COMPONENTS "$here/../package.sh" \
   "$build/bin/tovanel-agent.exe" "$build/ship/WebView2Loader.dll" "$here/../../../icons/icon.ico" \
   "$version" "$carrying" "$build/ship/libidn2-0.dll" "$build/ship/libidn2-source.txt" >/dev/null
 record=$WINEPREFIX/drive_c/bootstrapper.txt

@@ -3,7 +3,7 @@
 # with a debug link naming tovanel-agent.debug (and matching its checksum),
 # which holds the symbols; libidn2 (LGPL) is a DLL beside it, which needs only
 # Windows' own DLLs, with the text that says where its source is; the MSI
-# carries them all.
+# carries them all, with the licence notices.
 # Usage: test_shipped.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -41,6 +41,9 @@ check "libidn2-0.dll is stripped" test "$(symbol_count "$build/ship/libidn2-0.dl
 built_from=$(sed -n 's|^IDN2_INCLUDE:PATH=.*/libidn2-\(.*\)-dll/include$|\1|p' "$build/CMakeCache.txt")
 check "the source text names the Debian source it is built from ($built_from)" \
   grep -qF "libidn2 $built_from, which" "$build/ship/libidn2-source.txt"
+maintainer=$(sed -n 's/^TOVANEL_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+check "its written offer names the maintainer to write to ($maintainer)" \
+  grep -qxF "Write to: $maintainer"$'\r' "$build/ship/libidn2-source.txt"
 
 (cd "$work" && msiextract "$build/tovanel-agent-$version.msi" >/dev/null)
 packed=$(find "$work" -name tovanel-agent.exe | head -1)
@@ -49,4 +52,5 @@ check "the MSI carries the loader" cmp -s "$(find "$work" -name WebView2Loader.d
 for file in libidn2-0.dll libidn2-source.txt; do
   check "the MSI carries $file" cmp -s "$(find "$work" -name "$file" | head -1)" "$build/ship/$file"
 done
+check "the MSI carries the licence notices" cmp -s "$(find "$work" -name NOTICES.txt | head -1)" "$build/ship/NOTICES.txt"
 finish

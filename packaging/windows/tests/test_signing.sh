@@ -21,7 +21,7 @@ openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -passout pass
   -out "$work/signer.p12"
 
 package() { # out-dir: packages the built program, with whatever signing the environment gives
-  "$here/../package.sh" "$build/bin/tovanel-agent.exe" "$build/bin/WebView2Loader.dll" \
+  NOTICES=$build/notices/copyright "$here/../package.sh" "$build/bin/tovanel-agent.exe" "$build/bin/WebView2Loader.dll" \
     "$here/../../../icons/icon.ico" "$version" "$1" "$build/ship/libidn2-0.dll" \
     "$build/ship/libidn2-source.txt" >"$work/package.log" 2>&1 || { cat "$work/package.log"; return 1; }
 }
