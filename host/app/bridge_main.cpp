@@ -45,9 +45,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   page_commands.start(
-      [&] {
-        return facilities::console_router(config.value(), *bridge.value(), shell::open_link);
-      },
+      [&] { return facilities::console_router(config.value(), *bridge.value(), shell::open_link); },
       shell::post_to_main, shell::desktop_folder_shell());
 
   const Owner<GMainLoop*, &g_main_loop_unref> owned_loop(g_main_loop_new(nullptr, FALSE));

@@ -14,12 +14,12 @@
 #include "host/common/windows/wide_text.hpp"
 #include "host/shell/main_window.hpp"
 #include "host/shell/page_core.hpp"
+#include "host/shell/window_state.hpp"
 #include "host/shell/windows/loader_environment.hpp"
 #include "host/shell/windows/webview_loader.hpp"
 #include "host/shell/windows/webview_policy.hpp"
 #include "host/shell/windows/webview_view.hpp"
 #include "host/shell/windows/window_frame.hpp"
-#include "host/shell/window_state.hpp"
 
 namespace tovanel::shell {
 using namespace win32;
