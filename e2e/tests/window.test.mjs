@@ -8,6 +8,7 @@ import {
   existsSync,
   mkdtempSync,
   readdirSync,
+  readFileSync,
   renameSync,
   rmdirSync,
   rmSync,
@@ -262,9 +263,12 @@ describe('the console window', () => {
   test('keeps its profile in a subfolder, and moves an earlier profile there with its storage', async () => {
     const nonce = `moved-${Date.now()}`;
     await session.execute('localStorage.setItem("tovanelWindowTest", arguments[0]);', [nonce]);
-    await session.close();
     const folder = path.join(dataHome, 'Silvanode.Desktop');
     const profile = path.join(folder, 'webview');
+    // WebKit's network process writes local storage on a timer of its own; the
+    // move below is about a profile that holds the value, so wait for it.
+    await waitFor(() => profileHolds(profile, nonce), { what: 'the value in the profile' });
+    await session.close();
     assert.deepEqual(readdirSync(folder), ['webview']);
     // Lay the profile out as an earlier version did: in the data folder itself.
     for (const entry of readdirSync(profile)) {
@@ -278,6 +282,16 @@ describe('the console window', () => {
     assert.deepEqual(readdirSync(folder).sort(), ['operator-notes.txt', 'webview']);
   });
 });
+
+/** Whether a file below `folder` holds `text` (UTF-8 or UTF-16, as SQLite keeps it). */
+function profileHolds(folder, text) {
+  const wanted = [Buffer.from(text, 'utf8'), Buffer.from(text, 'utf16le')];
+  return readdirSync(folder, { recursive: true, withFileTypes: true }).some((entry) => {
+    if (!entry.isFile()) return false;
+    const bytes = readFileSync(path.join(entry.parentPath ?? entry.path, entry.name));
+    return wanted.some((w) => bytes.includes(w));
+  });
+}
 
 describe('the window program', () => {
   test('two starts open two windows, and closing each ends its program with 0', async () => {
